@@ -1,0 +1,54 @@
+// A constructed value: its members are registered children, held by the
+// derived class by value (or, for lists, created by the list itself).
+#ifndef NUVASNCOMPOSITE_H
+#define NUVASNCOMPOSITE_H
+
+#include <vector>
+
+#include "nuvasnobject.h"
+
+class NUVASNComposite : public NUVASNObject {
+public:
+    NUVASNComposite(NUVASNSecurityType security, uint32_t tag, uint8_t cls = NUVASN_CLASS_UNIVERSAL);
+    ~NUVASNComposite() override;
+
+    int check_valid(bool deep) override;
+    void invalidate_encoding() override;
+    int emptyi() override;
+    unsigned int get_child_count() const override;
+    bool encoding_primitive_permitted() const override;
+    bool encoding_constructed_permitted() const override;
+    bool encoding_indefinite_permitted() const override;
+    bool is_constructed() const override;
+    bool should_generate_constructed() const override;
+    bool is_encoding_valid() const override;
+    // Present when decoded, or when a member has been given a value.
+    bool is_present() const override;
+    // Valid when every member that must be there holds a valid value.
+    bool is_valid() const override;
+    void display(std::ostream& out) const override;
+    const char* getRTTI() const override;
+
+    // Appends a member at the end of the child array; ownership stays with the caller.
+    virtual int register_child(NUVASNObject* child);
+    // Inserts a member at the front of the child array.
+    virtual int register_child_before(NUVASNObject* child);
+    virtual bool get_empty_permitted() const;
+    virtual void set_empty_permitted(bool permitted);
+
+    // Member i, or null when there is none.
+    NUVASNObject* get_child(unsigned int index) const;
+
+protected:
+    // Writes the members present, in registration order, skipping absent
+    // OPTIONAL members and DEFAULT members that hold their default.
+    int encode_children(NUVASNBuffer& out) const;
+
+    // The raw child array. Lists reach it directly; the coders walk it rather
+    // than the virtual get_child_count, which a tagging wrapper answers for
+    // its inner value.
+    std::vector<NUVASNObject*> children_;
+    bool emptyPermitted_ = true;
+};
+
+#endif

@@ -1,0 +1,130 @@
+// Root of the ASN.1 object model: every ASN.1 type is a class derived from
+// NUVASNObject that decodes itself from DER and encodes itself to DER.
+#ifndef NUVASNOBJECT_H
+#define NUVASNOBJECT_H
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "nuvasncbuffer.h"
+#include "nuvasnerrors.h"
+#include "nuvasnheader.h"
+
+typedef int NUVASNSecurityType;
+
+class NUVASNObject {
+public:
+    // Deepest nesting of elements that one decode accepts.
+    static constexpr int kMaxDepth = 48;
+
+    NUVASNObject(NUVASNSecurityType security, uint32_t tag, uint8_t cls = NUVASN_CLASS_UNIVERSAL);
+    NUVASNObject(const NUVASNObject&) = delete;
+    NUVASNObject& operator=(const NUVASNObject&) = delete;
+
+    // Codes the contents octets only; the identifier and length are read and
+    // written by read() and write(). decode_value consumes exactly `length`
+    // bytes of a definite-length element from `cursor`.
+    virtual int decode_value(NUVASNCBuffer& cursor, unsigned int length) = 0;
+    virtual int encode_value(NUVASNBuffer& out) const = 0;
+    // Recomputes whether the object holds a complete value (composites: every
+    // mandatory member valid); with `deep`, members check themselves first.
+    virtual int check_valid(bool deep);
+    virtual void invalidate_encoding();
+    virtual void invalidate_value();
+    virtual void set_value_valid();
+    // True when `other` is an object of the same ASN.1 class.
+    virtual bool check_type(const NUVASNObject& other) const;
+    // Sets a DEFAULT member to its default value.
+    virtual int set_default_value();
+    // Appends the complete encoding (identifier, length, contents).
+    virtual int get_encoding(NUVASNBuffer& out) const;
+    // The complete encoding as a view into the object, valid until it changes;
+    // empty when the object cannot be encoded.
+    virtual NUVASNCBuffer get_encoding() const;
+    // Discards the value of the concrete class.
+    virtual int emptyi();
+    virtual unsigned int get_child_count() const;
+    virtual bool encoding_primitive_permitted() const;
+    virtual bool encoding_constructed_permitted() const;
+    virtual bool encoding_indefinite_permitted() const;
+    virtual bool is_constructed() const;
+    virtual bool is_indefinite_length() const;
+    // True for types whose identifier depends on their value (CHOICE, ANY).
+    virtual bool is_polymorphic() const;
+    virtual bool should_generate_constructed() const;
+    virtual void set_class(uint8_t cls);
+    virtual void set_tag(uint32_t tag);
+    virtual void display(std::ostream& out) const;
+    // Discards the value: the object is then absent, invalid and unencoded.
+    virtual void empty();
+    virtual void normalize();
+    virtual bool is_optional() const;
+    virtual bool is_defaultable() const;
+    virtual bool is_encoding_valid() const;
+    virtual const NUVASNObject* get_default_value() const;
+    virtual bool is_default_value() const;
+    virtual bool is_valid() const;
+    virtual bool is_present() const;
+    virtual ~NUVASNObject();
+    virtual void set_secure(int secure);
+    // Decodes one complete element at the cursor and advances the cursor past it.
+    virtual int read(NUVASNCBuffer& cursor);
+    // Appends the DER encoding.
+    virtual int write(NUVASNBuffer& out) const;
+    virtual int set_optional(bool optional);
+    virtual int check_encode_flags(int flags) const;
+    virtual int check_encode_flags() const;
+    virtual void display_state_flags(std::ostream& out) const;
+    virtual const char* getRTTI() const;
+
+    // True when an element with this identifier is a value of this object.
+    virtual bool matches(uint8_t cls, bool constructed, uint32_t tag) const;
+
+    uint32_t get_tag() const { return tag_; }
+    uint8_t get_class() const { return class_; }
+    NUVASNSecurityType get_security() const { return security_; }
+    void set_present(bool present) { present_ = present; }
+    // Set by read() before the contents are decoded; wrappers pass it on.
+    void set_indefinite_length(bool indefinite) { indefinite_ = indefinite; }
+
+    // Three-way comparison of the complete encodings of two objects.
+    static int compare(const NUVASNObject& a, const NUVASNObject& b);
+
+protected:
+    // Called by read() with the identifier of the element about to be
+    // decoded, for types that accept more than one identifier.
+    virtual void on_identifier(uint8_t cls, uint32_t tag);
+    // Marks a freshly decoded or assigned value: present, valid, and with
+    // its cached encoding dropped.
+    void mark_assigned();
+    // Records the encoding just decoded, so that write() returns exactly
+    // the received bytes.
+    void keep_encoding(const unsigned char* start, const unsigned char* end);
+
+    NUVASNSecurityType security_;
+    uint32_t tag_;
+    uint8_t class_;
+    bool optional_ = false;
+    bool present_ = false;
+    bool valid_ = false;
+    bool indefinite_ = false;
+    bool decodedConstructed_ = false;
+
+private:
+    mutable std::vector<unsigned char> encoding_;
+    mutable bool encodingValid_ = false;
+};
+
+// Counts the nesting of read() calls on this thread; a decode deeper than
+// NUVASNObject::kMaxDepth fails instead of exhausting the stack.
+class NUVASNDepthGuard {
+public:
+    NUVASNDepthGuard();
+    ~NUVASNDepthGuard();
+    bool too_deep() const;
+    NUVASNDepthGuard(const NUVASNDepthGuard&) = delete;
+    NUVASNDepthGuard& operator=(const NUVASNDepthGuard&) = delete;
+};
+
+#endif

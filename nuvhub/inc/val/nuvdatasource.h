@@ -1,0 +1,29 @@
+// A store of certificates and CRLs that validation consults.
+#ifndef NUVDATASOURCE_H
+#define NUVDATASOURCE_H
+
+#include "nuvstring.h"
+
+class NUVASNx500Name;
+class NUVASNCertificateContainer;
+class NUVASNCRLContainer;
+
+class NUVDataSource {
+public:
+    virtual ~NUVDataSource() = default;
+    // An independent copy, owned by the caller.
+    virtual NUVDataSource* duplicate() const = 0;
+    // The certificates filed under a subject: a new container owned by the
+    // caller, never null, possibly empty. A failing query throws.
+    virtual NUVASNCertificateContainer* getCertificatesBySubject(const NUVASNx500Name& subject) = 0;
+    // The certificate with this exact encoding, if the store holds one.
+    virtual NUVASNCertificateContainer* getCertificatesByIssuerAndSerial(const NUVASNx500Name& issuer,
+                                                                         const NUVString& serialHex) = 0;
+    // Authority revocation lists (for CA certificates) and CRLs (for others)
+    // filed under an issuer name, and CRLs filed under an LDAP URL.
+    virtual NUVASNCRLContainer* getARLsBySubject(const NUVASNx500Name& issuer) = 0;
+    virtual NUVASNCRLContainer* getCRLsBySubject(const NUVASNx500Name& issuer) = 0;
+    virtual NUVASNCRLContainer* getCRLsByURL(const NUVString& url) = 0;
+};
+
+#endif

@@ -1,0 +1,20 @@
+// Transport for OCSP requests and CRL downloads.
+#ifndef NUVHTTPCLIENT_H
+#define NUVHTTPCLIENT_H
+
+#include <cstdint>
+
+#include "nuvbuffer.h"
+
+class NUVHttpClient {
+public:
+    virtual ~NUVHttpClient() = default;
+    // Sends `body` to `url` (by POST when usePost is set, else appended to the
+    // URL for a GET) and fills `response` with the body of the answer.
+    // Returns 0 on success, or an error code.
+    virtual int sendRequest(const NUVBuffer& url, const NUVBuffer& body, NUVBuffer& response) = 0;
+
+    uint8_t usePost = 0;
+};
+
+#endif

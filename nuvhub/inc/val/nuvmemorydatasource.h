@@ -1,0 +1,80 @@
+// A data source held in memory: certificates filed by subject and by issuer
+// and serial, CRLs and ARLs filed by issuer, and CRLs also filed by URL.
+// Names are matched as distinguished names (case and white space of
+// PrintableString and UTF8String values folded), not as bytes.
+//
+// The store keeps only DER; every query decodes fresh objects into a new
+// owning container, so what a caller receives is its own and the store
+// never hands out anything it still uses.
+#ifndef NUVMEMORYDATASOURCE_H
+#define NUVMEMORYDATASOURCE_H
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "nuvbuffer.h"
+#include "val/nuvdatasource.h"
+
+class NUVASNx509Certificate;
+class NUVASNCertificateList;
+
+class NUVMemoryDataSource : public NUVDataSource {
+public:
+    NUVMemoryDataSource() = default;
+    // Copies share the stored DER, which never changes, but not the
+    // indexes: adding to one copy does not change the other.
+    NUVMemoryDataSource(const NUVMemoryDataSource&) = default;
+    NUVMemoryDataSource& operator=(const NUVMemoryDataSource&) = default;
+    ~NUVMemoryDataSource() override = default;
+
+    NUVDataSource* duplicate() const override;
+
+    // Each returns true when the object was added, false when the store
+    // already held one with the same encoding. DER that does not decode
+    // throws NUVASNException.
+    bool addCertificate(const NUVASNx509Certificate& certificate);
+    bool addCertificate(const NUVASNCBuffer& der);
+    // A CRL is filed under its issuer, as an ARL when its
+    // IssuingDistributionPoint says it covers only CA certificates; it is
+    // also filed under each URI of that distribution point's full name and
+    // under each of `urls` (the LDAP URLs it was fetched from).
+    bool addCRL(const NUVASNCertificateList& crl, const std::vector<NUVString>& urls = {});
+    bool addCRL(const NUVASNCBuffer& der, const std::vector<NUVString>& urls = {});
+
+    size_t certificateCount() const { return certificateCount_; }
+    // CRLs and ARLs together.
+    size_t crlCount() const { return crlCount_; }
+
+    NUVASNCertificateContainer* getCertificatesBySubject(const NUVASNx500Name& subject) override;
+    // serialHex: the serial's contents octets in hexadecimal, in either case,
+    // with or without ':' between the pairs.
+    NUVASNCertificateContainer* getCertificatesByIssuerAndSerial(const NUVASNx500Name& issuer,
+                                                                 const NUVString& serialHex) override;
+    NUVASNCRLContainer* getARLsBySubject(const NUVASNx500Name& issuer) override;
+    NUVASNCRLContainer* getCRLsBySubject(const NUVASNx500Name& issuer) override;
+    // The URL is matched exactly.
+    NUVASNCRLContainer* getCRLsByURL(const NUVString& url) override;
+
+private:
+    using Der = std::shared_ptr<const NUVBuffer>;
+    // Key -> the DER filed under it, in the order added.
+    using Index = std::unordered_map<std::string, std::vector<Der>>;
+
+    // Files `der` under `key` unless the same bytes are there already.
+    static bool file(Index& index, const std::string& key, const Der& der);
+    // What is filed under `key`, possibly nothing.
+    static const std::vector<Der>& lookup(const Index& index, const std::string& key);
+
+    Index certsBySubject_;
+    Index certsByIssuerSerial_;
+    Index crlsByIssuer_;
+    Index arlsByIssuer_;
+    Index crlsByURL_;
+    size_t certificateCount_ = 0;
+    size_t crlCount_ = 0;
+};
+
+#endif

@@ -1,0 +1,99 @@
+#include "asnbase/nuvasnany.h"
+
+NUVASNAny::NUVASNAny(NUVASNSecurityType security) : NUVASNObject(security, 0) {}
+
+// ANY keeps the whole element; it is coded by read() and write() directly.
+int NUVASNAny::decode_value(NUVASNCBuffer&, unsigned int) { return NUVASN_ERR_POLYMORPHIC; }
+
+int NUVASNAny::encode_value(NUVASNBuffer& out) const {
+    if (!valid_) return NUVASN_ERR_INVALID;
+    NUVASNCBuffer element(element_.data(), static_cast<uint32_t>(element_.size()));
+    NUVASNHeader header;
+    if (NUVASNHeader::parse(element, header) != 0) return NUVASN_ERR_INVALID;
+    element.advance(header.headerLength);
+    out.append(element);
+    return 0;
+}
+
+int NUVASNAny::emptyi() {
+    element_.clear();
+    return 0;
+}
+
+bool NUVASNAny::is_polymorphic() const { return true; }
+bool NUVASNAny::is_constructed() const { return elementConstructed_; }
+bool NUVASNAny::is_encoding_valid() const { return valid_ && encodingCurrent_; }
+
+void NUVASNAny::invalidate_encoding() {
+    NUVASNObject::invalidate_encoding();
+    encodingCurrent_ = false;
+}
+
+// An element of any type is taken whole. Indefinite lengths are refused:
+// finding their end would mean decoding an unknown structure.
+int NUVASNAny::read(NUVASNCBuffer& cursor) {
+    NUVASNHeader header;
+    int rc = NUVASNHeader::parse(cursor, header);
+    if (rc != 0) return rc;
+    if (!matches(header.cls, header.constructed, header.tag)) return NUVASN_ERR_TAG;
+    if (header.indefinite) return NUVASN_ERR_INDEFINITE;
+    uint32_t total = header.headerLength + header.length;
+    empty();
+    element_.assign(cursor.data, cursor.data + total);
+    elementClass_ = header.cls;
+    elementTag_ = header.tag;
+    elementConstructed_ = header.constructed;
+    present_ = true;
+    valid_ = true;
+    encodingCurrent_ = true;
+    cursor.advance(total);
+    return 0;
+}
+
+int NUVASNAny::write(NUVASNBuffer& out) const {
+    if (!valid_) return NUVASN_ERR_INVALID;
+    out.append(element_.data(), element_.size());
+    encodingCurrent_ = true;
+    return 0;
+}
+
+bool NUVASNAny::matches(uint8_t cls, bool, uint32_t tag) const {
+    return !restricted_ || (cls == class_ && tag == tag_);
+}
+
+void NUVASNAny::set_expected(uint8_t cls, uint32_t tag) {
+    restricted_ = true;
+    class_ = cls;
+    tag_ = tag;
+}
+
+NUVASNCBuffer NUVASNAny::get_encoding() const { return get_value(); }
+
+const char* NUVASNAny::getRTTI() const { return "NUVASNAny"; }
+
+NUVASNCBuffer NUVASNAny::get_value() const {
+    return NUVASNCBuffer(element_.data(), static_cast<uint32_t>(element_.size()));
+}
+
+int NUVASNAny::set_value(const NUVASNCBuffer& element) {
+    NUVASNCBuffer cursor = element;
+    NUVASNAny scratch(security_);
+    if (restricted_) scratch.set_expected(class_, tag_);
+    int rc = scratch.read(cursor);
+    if (rc != 0) return rc;
+    if (cursor.length != 0) return NUVASN_ERR_TRAILING;
+    element_ = scratch.element_;
+    elementClass_ = scratch.elementClass_;
+    elementTag_ = scratch.elementTag_;
+    elementConstructed_ = scratch.elementConstructed_;
+    mark_assigned();
+    return 0;
+}
+
+int NUVASNAny::decode_as(NUVASNObject& target) const {
+    if (!valid_) return NUVASN_ERR_INVALID;
+    NUVASNCBuffer cursor = get_value();
+    int rc = target.read(cursor);
+    if (rc != 0) return rc;
+    return cursor.length == 0 ? 0 : NUVASN_ERR_TRAILING;
+}

@@ -1,0 +1,20 @@
+#include "asnbase/nuvasnboolean.h"
+
+NUVASNBoolean::NUVASNBoolean(NUVASNSecurityType security) : NUVASNPrimitive(security, 1) {}
+
+int NUVASNBoolean::get_value(bool& value) const {
+    if (!valid_) return NUVASN_ERR_INVALID;
+    value = content_[0] != 0;
+    return 0;
+}
+
+int NUVASNBoolean::set_value(bool value) {
+    unsigned char b = value ? 0xFF : 0x00;
+    return set_content(&b, 1);
+}
+
+void NUVASNBoolean::set_default_value(bool value) { set_default_content({static_cast<unsigned char>(value ? 0xFF : 0x00)}); }
+
+const char* NUVASNBoolean::getRTTI() const { return "NUVASNBoolean"; }
+
+bool NUVASNBoolean::accepts(const unsigned char*, size_t n) const { return n == 1; }

@@ -1,0 +1,105 @@
+#include "asnbase/nuvasncomposite.h"
+
+#include <algorithm>
+
+NUVASNComposite::NUVASNComposite(NUVASNSecurityType security, uint32_t tag, uint8_t cls)
+    : NUVASNObject(security, tag, cls) {}
+
+// Members belong to the derived class (or to a list, which deletes them
+// itself); the composite only forgets them.
+NUVASNComposite::~NUVASNComposite() = default;
+
+int NUVASNComposite::check_valid(bool deep) {
+    if (deep)
+        for (NUVASNObject* child : children_)
+            if (child) child->check_valid(true);
+    return NUVASNObject::check_valid(deep);
+}
+
+void NUVASNComposite::invalidate_encoding() {
+    NUVASNObject::invalidate_encoding();
+    for (NUVASNObject* child : children_)
+        if (child) child->invalidate_encoding();
+}
+
+int NUVASNComposite::emptyi() {
+    for (NUVASNObject* child : children_)
+        if (child) child->empty();
+    return 0;
+}
+
+unsigned int NUVASNComposite::get_child_count() const { return static_cast<unsigned int>(children_.size()); }
+bool NUVASNComposite::encoding_primitive_permitted() const { return false; }
+bool NUVASNComposite::encoding_constructed_permitted() const { return true; }
+bool NUVASNComposite::encoding_indefinite_permitted() const { return true; }
+bool NUVASNComposite::is_constructed() const { return true; }
+bool NUVASNComposite::should_generate_constructed() const { return true; }
+
+bool NUVASNComposite::is_encoding_valid() const {
+    if (!NUVASNObject::is_encoding_valid()) return false;
+    return std::all_of(children_.begin(), children_.end(), [](const NUVASNObject* child) {
+        return child == nullptr || !child->is_present() || child->is_encoding_valid();
+    });
+}
+
+bool NUVASNComposite::is_present() const {
+    if (NUVASNObject::is_present()) return true;
+    return std::any_of(children_.begin(), children_.end(),
+                       [](const NUVASNObject* child) { return child && child->is_present(); });
+}
+
+bool NUVASNComposite::is_valid() const {
+    return std::all_of(children_.begin(), children_.end(), [](const NUVASNObject* child) {
+        if (child == nullptr) return true;
+        if (!child->is_present() && (child->is_optional() || child->is_defaultable())) return true;
+        return child->is_valid();
+    });
+}
+
+void NUVASNComposite::display(std::ostream& out) const {
+    out << getRTTI() << " {";
+    const char* separator = " ";
+    for (const NUVASNObject* child : children_) {
+        if (child == nullptr || !child->is_present()) continue;
+        out << separator;
+        child->display(out);
+        separator = ", ";
+    }
+    out << " }";
+}
+
+const char* NUVASNComposite::getRTTI() const { return "NUVASNComposite"; }
+
+int NUVASNComposite::register_child(NUVASNObject* child) {
+    if (child == nullptr) return NUVASN_ERR_NOT_ALLOWED;
+    children_.push_back(child);
+    return 0;
+}
+
+int NUVASNComposite::register_child_before(NUVASNObject* child) {
+    if (child == nullptr) return NUVASN_ERR_NOT_ALLOWED;
+    children_.insert(children_.begin(), child);
+    return 0;
+}
+
+bool NUVASNComposite::get_empty_permitted() const { return emptyPermitted_; }
+void NUVASNComposite::set_empty_permitted(bool permitted) { emptyPermitted_ = permitted; }
+
+NUVASNObject* NUVASNComposite::get_child(unsigned int index) const {
+    return index < children_.size() ? children_[index] : nullptr;
+}
+
+int NUVASNComposite::encode_children(NUVASNBuffer& out) const {
+    unsigned int written = 0;
+    for (const NUVASNObject* child : children_) {
+        if (child == nullptr) continue;
+        if (!child->is_present() && (child->is_optional() || child->is_defaultable())) continue;
+        if (child->is_defaultable() && child->is_default_value()) continue;
+        if (!child->is_valid()) return NUVASN_ERR_INVALID;
+        int rc = child->write(out);
+        if (rc != 0) return rc;
+        ++written;
+    }
+    if (written == 0 && !get_empty_permitted()) return NUVASN_ERR_INVALID;
+    return 0;
+}

@@ -1,0 +1,167 @@
+#include "asnbase/nuvasnobject.h"
+
+#include <cstring>
+#include <typeinfo>
+
+namespace {
+thread_local int t_depth = 0;
+}
+
+NUVASNDepthGuard::NUVASNDepthGuard() { ++t_depth; }
+NUVASNDepthGuard::~NUVASNDepthGuard() { --t_depth; }
+bool NUVASNDepthGuard::too_deep() const { return t_depth > NUVASNObject::kMaxDepth; }
+
+NUVASNObject::NUVASNObject(NUVASNSecurityType security, uint32_t tag, uint8_t cls)
+    : security_(security), tag_(tag), class_(cls) {}
+
+NUVASNObject::~NUVASNObject() = default;
+
+int NUVASNObject::check_valid(bool) { return is_valid() ? 0 : NUVASN_ERR_INVALID; }
+
+void NUVASNObject::invalidate_encoding() { encodingValid_ = false; }
+
+void NUVASNObject::invalidate_value() {
+    valid_ = false;
+    invalidate_encoding();
+}
+
+void NUVASNObject::set_value_valid() { valid_ = true; }
+
+bool NUVASNObject::check_type(const NUVASNObject& other) const { return typeid(*this) == typeid(other); }
+
+int NUVASNObject::set_default_value() { return NUVASN_ERR_NOT_ALLOWED; }
+
+int NUVASNObject::get_encoding(NUVASNBuffer& out) const { return write(out); }
+
+NUVASNCBuffer NUVASNObject::get_encoding() const {
+    if (!is_encoding_valid()) {
+        NUVASNBuffer scratch;
+        if (write(scratch) != 0) return NUVASNCBuffer();
+    }
+    return NUVASNCBuffer(encoding_.data(), static_cast<uint32_t>(encoding_.size()));
+}
+
+int NUVASNObject::emptyi() { return 0; }
+unsigned int NUVASNObject::get_child_count() const { return 0; }
+bool NUVASNObject::encoding_primitive_permitted() const { return true; }
+bool NUVASNObject::encoding_constructed_permitted() const { return false; }
+bool NUVASNObject::encoding_indefinite_permitted() const { return false; }
+bool NUVASNObject::is_constructed() const { return decodedConstructed_; }
+bool NUVASNObject::is_indefinite_length() const { return indefinite_; }
+bool NUVASNObject::is_polymorphic() const { return false; }
+bool NUVASNObject::should_generate_constructed() const { return false; }
+
+void NUVASNObject::set_class(uint8_t cls) {
+    class_ = cls;
+    invalidate_encoding();
+}
+
+void NUVASNObject::set_tag(uint32_t tag) {
+    tag_ = tag;
+    invalidate_encoding();
+}
+
+void NUVASNObject::display(std::ostream& out) const { out << getRTTI(); }
+
+void NUVASNObject::empty() {
+    emptyi();
+    present_ = false;
+    valid_ = false;
+    indefinite_ = false;
+    invalidate_encoding();
+}
+
+void NUVASNObject::normalize() {}
+bool NUVASNObject::is_optional() const { return optional_; }
+bool NUVASNObject::is_defaultable() const { return false; }
+bool NUVASNObject::is_encoding_valid() const { return encodingValid_; }
+const NUVASNObject* NUVASNObject::get_default_value() const { return nullptr; }
+bool NUVASNObject::is_default_value() const { return false; }
+bool NUVASNObject::is_valid() const { return valid_; }
+bool NUVASNObject::is_present() const { return present_; }
+void NUVASNObject::set_secure(int secure) { security_ = secure; }
+
+bool NUVASNObject::matches(uint8_t cls, bool constructed, uint32_t tag) const {
+    if (cls != class_ || tag != tag_) return false;
+    return constructed ? encoding_constructed_permitted() : encoding_primitive_permitted();
+}
+
+void NUVASNObject::on_identifier(uint8_t, uint32_t) {}
+
+int NUVASNObject::read(NUVASNCBuffer& cursor) {
+    NUVASNDepthGuard depth;
+    if (depth.too_deep()) return NUVASN_ERR_TOO_DEEP;
+    NUVASNHeader header;
+    int rc = NUVASNHeader::parse(cursor, header);
+    if (rc != 0) return rc;
+    if (!matches(header.cls, header.constructed, header.tag)) return NUVASN_ERR_TAG;
+    if (header.indefinite && !(header.constructed && encoding_indefinite_permitted())) return NUVASN_ERR_INDEFINITE;
+    empty();
+    on_identifier(header.cls, header.tag);
+    const unsigned char* start = cursor.data;
+    NUVASNCBuffer work = cursor;
+    work.advance(header.headerLength);
+    indefinite_ = header.indefinite;
+    decodedConstructed_ = header.constructed;
+    const unsigned char* contents = work.data;
+    rc = decode_value(work, header.length);
+    if (rc != 0) return rc;
+    if (header.indefinite) {
+        if (!NUVASNCBuffer::check_EOC(work)) return NUVASN_ERR_TRUNCATED;
+        work.advance(2);
+    } else if (work.data != contents + header.length) {
+        return NUVASN_ERR_TRAILING;
+    }
+    present_ = true;
+    keep_encoding(start, work.data);
+    cursor = work;
+    return 0;
+}
+
+int NUVASNObject::write(NUVASNBuffer& out) const {
+    if (is_encoding_valid()) {
+        out.append(encoding_.data(), encoding_.size());
+        return 0;
+    }
+    NUVASNBuffer contents;
+    int rc = encode_value(contents);
+    if (rc != 0) return rc;
+    NUVASNBuffer element;
+    NUVASNHeader::write(element, class_, should_generate_constructed(), tag_, contents.length);
+    element.append(contents);
+    encoding_ = element.bytes();
+    encodingValid_ = true;
+    out.append(element);
+    return 0;
+}
+
+int NUVASNObject::set_optional(bool optional) {
+    optional_ = optional;
+    return 0;
+}
+
+int NUVASNObject::check_encode_flags(int) const { return is_valid() ? 0 : NUVASN_ERR_INVALID; }
+int NUVASNObject::check_encode_flags() const { return check_encode_flags(0); }
+
+void NUVASNObject::display_state_flags(std::ostream& out) const {
+    out << (present_ ? "present" : "absent") << (valid_ ? " valid" : " invalid")
+        << (optional_ ? " optional" : "") << (is_defaultable() ? " default" : "")
+        << (encodingValid_ ? " encoded" : "");
+}
+
+const char* NUVASNObject::getRTTI() const { return "NUVASNObject"; }
+
+int NUVASNObject::compare(const NUVASNObject& a, const NUVASNObject& b) {
+    return NUVASNCBuffer::compare(a.get_encoding(), b.get_encoding());
+}
+
+void NUVASNObject::mark_assigned() {
+    present_ = true;
+    valid_ = true;
+    invalidate_encoding();
+}
+
+void NUVASNObject::keep_encoding(const unsigned char* start, const unsigned char* end) {
+    encoding_.assign(start, end);
+    encodingValid_ = true;
+}

@@ -1,0 +1,105 @@
+#include "asnbase/nuvasntime.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+NUVASNTime::NUVASNTime(NUVASNSecurityType security, uint32_t tag) : NUVASNPrimitive(security, tag) {}
+
+NUVASNTimeFields NUVASNTime::fields() const {
+    NUVASNTimeFields f;
+    if (valid_ && !parse(content_.data(), content_.size(), f)) f = NUVASNTimeFields();
+    return f;
+}
+
+int NUVASNTime::get_value(long& seconds) const {
+    if (!valid_) return NUVASN_ERR_INVALID;
+    NUVASNTimeFields f = fields();
+    seconds = to_epoch(f.year, f.month, f.day, f.hour, f.minute, f.second) -
+              (f.offsetHours * 3600L + f.offsetMinutes * 60L);
+    return 0;
+}
+
+bool NUVASNTime::accepts(const unsigned char* bytes, size_t n) const {
+    NUVASNTimeFields parsed;
+    return parse(bytes, n, parsed);
+}
+
+int NUVASNTime::assign(long seconds, bool fourDigitYear) {
+    NUVASNTimeFields f;
+    from_epoch(seconds, f);
+    char text[32];
+    int n = fourDigitYear ? std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02dZ", f.year, f.month, f.day,
+                                          f.hour, f.minute, f.second)
+                          : std::snprintf(text, sizeof text, "%02d%02d%02d%02d%02d%02dZ", f.year % 100, f.month,
+                                          f.day, f.hour, f.minute, f.second);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof text) return NUVASN_ERR_RANGE;
+    return set_content(reinterpret_cast<const unsigned char*>(text), static_cast<size_t>(n));
+}
+
+bool NUVASNTime::digits(const unsigned char* s, size_t n, size_t pos, int count, int& value) {
+    if (pos + count > n) return false;
+    value = 0;
+    for (int i = 0; i < count; ++i) {
+        unsigned char c = s[pos + i];
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+bool NUVASNTime::zone(const unsigned char* s, size_t n, size_t pos, NUVASNTimeFields& out) {
+    if (pos >= n) return false;
+    if (s[pos] == 'Z') return pos + 1 == n;
+    if (s[pos] != '+' && s[pos] != '-') return false;
+    int hours, minutes;
+    if (pos + 5 != n || !digits(s, n, pos + 1, 2, hours) || !digits(s, n, pos + 3, 2, minutes)) return false;
+    if (hours > 23 || minutes > 59) return false;
+    int sign = s[pos] == '-' ? -1 : 1;
+    out.offsetHours = sign * hours;
+    out.offsetMinutes = sign * minutes;
+    return true;
+}
+
+bool NUVASNTime::plausible(const NUVASNTimeFields& f) {
+    static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > kDays[f.month - 1]) return false;
+    bool leap = (f.year % 4 == 0 && f.year % 100 != 0) || f.year % 400 == 0;
+    if (f.month == 2 && f.day == 29 && !leap) return false;
+    return f.hour <= 23 && f.minute <= 59 && f.second <= 60;
+}
+
+// Days from the civil date, after H. Hinnant's algorithm (proleptic Gregorian).
+long NUVASNTime::to_epoch(int year, int month, int day, int hour, int minute, int second) {
+    long y = year - (month <= 2 ? 1 : 0);
+    long era = (y >= 0 ? y : y - 399) / 400;
+    long yoe = y - era * 400;
+    long doy = (153L * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    long days = era * 146097 + doe - 719468;
+    return days * 86400 + hour * 3600L + minute * 60L + second;
+}
+
+void NUVASNTime::from_epoch(long seconds, NUVASNTimeFields& out) {
+    long days = seconds / 86400;
+    long rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    days += 719468;
+    long era = (days >= 0 ? days : days - 146096) / 146097;
+    long doe = days - era * 146097;
+    long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    long mp = (5 * doy + 2) / 153;
+    out = NUVASNTimeFields();
+    out.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    out.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    // A year beyond int saturates rather than wrapping into a plausible one,
+    // so that every writer's range check refuses it.
+    out.year = static_cast<int>(std::clamp<long>(yoe + era * 400 + (out.month <= 2 ? 1 : 0), INT_MIN, INT_MAX));
+    out.hour = static_cast<int>(rest / 3600);
+    out.minute = static_cast<int>(rest / 60 % 60);
+    out.second = static_cast<int>(rest % 60);
+}

@@ -1,0 +1,45 @@
+// The validation-method object that the command line describes, with the
+// stores, signing key and certificates it points to, which the method object
+// itself does not own.
+#ifndef NUVHOSTMETHOD_H
+#define NUVHOSTMETHOD_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crypto/nuvcptkey.h"
+#include "nuvhostoptions.h"
+#include "nuvvalmethod.h"
+#include "val/nuvdatasource.h"
+#include "x509/nuvasnalgorithmid.h"
+#include "x509/nuvasnx509certificate.h"
+
+class NUVHostMethod {
+public:
+    // Loads every store and the request signer; throws NUVHostError naming
+    // the file that cannot be read.
+    explicit NUVHostMethod(const NUVHostOptions& options);
+    NUVHostMethod(const NUVHostMethod&) = delete;
+    NUVHostMethod& operator=(const NUVHostMethod&) = delete;
+
+    NUVVALMethod::X509& method() { return *method_; }
+
+private:
+    // One store per path, appended to `list`.
+    void addSources(const std::vector<std::string>& paths, NUVDataSourceList& list);
+    void setSigner(const std::string& keyFile, const std::string& certificateFile);
+    // sha256WithRSAEncryption or ecdsa-with-SHA256, after the type of the
+    // signer's key.
+    static std::unique_ptr<NUVASNAlgorithmID> signatureAlgorithmFor(const NUVASNx509Certificate& certificate,
+                                                                    const std::string& certificateFile);
+
+    std::vector<std::unique_ptr<NUVDataSource>> sources_;
+    std::unique_ptr<NUVCPTKey> signerKey_;
+    std::unique_ptr<NUVASNAlgorithmID> signerAlgorithm_;
+    std::unique_ptr<NUVASNx509Certificate> signerCertificate_;
+    // Last, so that it goes before what it points to.
+    std::unique_ptr<NUVVALMethod::X509> method_;
+};
+
+#endif

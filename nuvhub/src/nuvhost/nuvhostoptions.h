@@ -1,0 +1,55 @@
+// The command line of nuvhost: `nuvhost verify [options] TARGET...`.
+#ifndef NUVHOSTOPTIONS_H
+#define NUVHOSTOPTIONS_H
+
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "nuvvalmethod.h"
+
+class NUVHostOptions {
+public:
+    // One flag of the method object and the value an option gives it.
+    struct FlagSetting {
+        uint8_t NUVVALMethod::OBJECT::*field;
+        uint8_t value;
+    };
+
+    // Reads the arguments after the program name; throws NUVHostError
+    // (usage) for anything it cannot make sense of.
+    static NUVHostOptions parse(const std::vector<std::string>& args);
+    static void printUsage(std::ostream& out);
+
+    bool help = false;
+    bool x509 = false;
+    bool chain = false;
+    bool build = false;
+    std::string library;
+    std::vector<std::string> trust;
+    std::vector<std::string> certs;
+    std::vector<std::string> crls;
+    std::vector<std::string> extra;
+    // --time as given, and the time it names.
+    std::string time;
+    std::optional<time_t> fixedTime;
+    std::vector<FlagSetting> methodFlags;
+    std::string ocspUrl;
+    std::string ocspSignerKey;
+    std::string ocspSignerCert;
+    std::string trace;
+    std::vector<std::string> targets;
+
+private:
+    // Consumes the option at args[i] (and its value); false when it is none.
+    // `groups` maps each exclusive group met so far to the option that chose it.
+    bool takeOption(const std::vector<std::string>& args, size_t& i, std::map<std::string, std::string>& groups);
+    // Rejects combinations that cannot run.
+    void check() const;
+};
+
+#endif

@@ -1,0 +1,99 @@
+#include "nuvhostverifycommand.h"
+
+#include <cstdint>
+
+#include "nuvasnutility.h"
+#include "nuvdefaulttrace.h"
+#include "nuvexception.h"
+#include "nuvhostcertreader.h"
+#include "nuvhosterror.h"
+#include "nuvhostmethod.h"
+#include "nuvhostplugin.h"
+#include "nuvutility.h"
+#include "sys/nuvsysclock.h"
+
+namespace {
+constexpr uint32_t kEverything = 0xFFFFFFFFu;
+}
+
+int NUVHostVerifyCommand::run(std::ostream& out) {
+    configureHost();
+    // Every file is read before the plug-in is loaded, so that a bad one
+    // stops the run before any status is printed.
+    NUVHostMethod method(options_);
+    for (const std::string& path : options_.targets) {
+        if (options_.chain)
+            NUVHostCertReader::readAll(path, chain_);
+        else
+            targets_.push_back(NUVHostCertReader::readFirst(path));
+    }
+    const std::unique_ptr<NUVASNCertificateContainer> extra = readExtra();
+
+    NUVHostPlugin plugin(options_.library);
+    std::unique_ptr<NUVValidator> validator = makeValidator(plugin.factory(), method.method());
+    const bool passed = options_.chain ? report(out, "", validator->validateCertificateChain(chain_))
+                                       : validateTargets(*validator, extra.get(), out);
+    reportRevocation(*validator, out);
+    // The validator's code lives in the plug-in: it goes before the plug-in does.
+    validator.reset();
+    return passed ? 0 : 1;
+}
+
+void NUVHostVerifyCommand::configureHost() const {
+    if (!options_.trace.empty() &&
+        !NUVDefaultTrace::instance().configure(options_.trace.c_str(), kEverything, kEverything))
+        throw NUVHostError(options_.trace + ": cannot open the trace file", false);
+    if (options_.fixedTime) NUVSysClock::setFixedTime(*options_.fixedTime);
+}
+
+std::unique_ptr<NUVValidator> NUVHostVerifyCommand::makeValidator(NUVLibraryFunction factory,
+                                                                  NUVVALMethod::OBJECT& method) {
+    try {
+        return std::unique_ptr<NUVValidator>(static_cast<NUVValidator*>(factory(&method)));
+    } catch (const NUVException& e) {
+        throw NUVHostError("the plug-in made no validator: error " + std::to_string(e.getError()) + ": " +
+                               e.getMessage().str(),
+                           false);
+    }
+}
+
+bool NUVHostVerifyCommand::validateTargets(NUVValidator& validator, NUVASNCertificateContainer* extra,
+                                           std::ostream& out) const {
+    bool passed = true;
+    for (size_t i = 0; i < targets_.size(); ++i) {
+        // Several targets: each line says which one it is about.
+        const std::string prefix = targets_.size() > 1 ? options_.targets[i] + ": " : "";
+        const bool ok = options_.build ? buildChain(validator, *targets_[i], extra, prefix, out)
+                                       : report(out, prefix, validator.validateCertificate(*targets_[i], extra));
+        passed = passed && ok;
+    }
+    return passed;
+}
+
+bool NUVHostVerifyCommand::buildChain(NUVValidator& validator, const NUVASNx509Certificate& target,
+                                      NUVASNCertificateContainer* extra, const std::string& prefix,
+                                      std::ostream& out) const {
+    const NUVChainResult result = validator.buildCertificateChain(target, extra);
+    const std::unique_ptr<NUVASNCertificateContainer> chain(result.chain);
+    for (unsigned int i = 0; chain && i < chain->size(); ++i)
+        out << prefix << NUVASNUtility::getRFC2253String(chain->at(i)->subject()) << '\n';
+    return report(out, prefix, result.status);
+}
+
+std::unique_ptr<NUVASNCertificateContainer> NUVHostVerifyCommand::readExtra() const {
+    if (options_.extra.empty()) return nullptr;
+    auto extra = std::make_unique<NUVASNCertificateContainer>(NUV_OWNING);
+    for (const std::string& path : options_.extra) NUVHostCertReader::readAll(path, *extra);
+    return extra;
+}
+
+bool NUVHostVerifyCommand::report(std::ostream& out, const std::string& prefix, int status) {
+    out << prefix << "status " << status << ": " << NUVUtility::getErrorString(status) << '\n';
+    return status == 0;
+}
+
+void NUVHostVerifyCommand::reportRevocation(NUVValidator& validator, std::ostream& out) {
+    const NUVVALMethod::OBJECT* method = validator.getMethod();
+    if (method && method->revocationUndetermined)
+        out << "revocation undetermined: " << method->revocationUndeterminedInfo << '\n';
+}

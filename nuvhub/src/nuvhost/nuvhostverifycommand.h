@@ -1,0 +1,49 @@
+// `nuvhost verify`: loads the plug-in, has it make a validator for the
+// method object the options describe, and reports each status.
+#ifndef NUVHOSTVERIFYCOMMAND_H
+#define NUVHOSTVERIFYCOMMAND_H
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "nuvhostoptions.h"
+#include "nuvlibrarymanager.h"
+#include "val/nuvvalidator.h"
+#include "x509/nuvasncertificatecontainer.h"
+#include "x509/nuvasnx509certificate.h"
+
+class NUVHostVerifyCommand {
+public:
+    explicit NUVHostVerifyCommand(const NUVHostOptions& options) : options_(options) {}
+
+    // Runs the command, writing the results to `out`; returns the exit
+    // status (0: every status 0, 1: any other status). Throws NUVHostError
+    // for a file that cannot be read or a plug-in that cannot be used.
+    int run(std::ostream& out);
+
+private:
+    void configureHost() const;
+    // What the plug-in's factory makes of the method object.
+    static std::unique_ptr<NUVValidator> makeValidator(NUVLibraryFunction factory, NUVVALMethod::OBJECT& method);
+    // Validates (or, with --build, builds the chain of) each target; true
+    // when every status is 0.
+    bool validateTargets(NUVValidator& validator, NUVASNCertificateContainer* extra, std::ostream& out) const;
+    bool buildChain(NUVValidator& validator, const NUVASNx509Certificate& target, NUVASNCertificateContainer* extra,
+                    const std::string& prefix, std::ostream& out) const;
+    // The certificates of every --extra file, or null when there are none.
+    std::unique_ptr<NUVASNCertificateContainer> readExtra() const;
+    // Writes "status N: TEXT" after the prefix; true for status 0.
+    static bool report(std::ostream& out, const std::string& prefix, int status);
+    // The undetermined revocation results the validator recorded, if any.
+    static void reportRevocation(NUVValidator& validator, std::ostream& out);
+
+    const NUVHostOptions& options_;
+    // Read before the plug-in is loaded: the whole chain (--chain) or the
+    // target of each file.
+    NUVASNCertificateContainer chain_{NUV_OWNING};
+    std::vector<std::unique_ptr<NUVASNx509Certificate>> targets_;
+};
+
+#endif

@@ -1,0 +1,135 @@
+#include "val/nuvdirectorydatasource.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "crypto/nuvcptutility.h"
+#include "nuvexception.h"
+
+namespace {
+
+constexpr const char kBegin[] = "-----BEGIN ";
+constexpr const char kDashes[] = "-----";
+constexpr const char kCertificateLabel[] = "CERTIFICATE";
+constexpr const char kCrlLabel[] = "X509 CRL";
+
+NUVASNCBuffer viewOf(const unsigned char* bytes, size_t n) { return NUVASNCBuffer(bytes, static_cast<uint32_t>(n)); }
+
+NUVASNCBuffer viewOf(std::string_view text, size_t from, size_t to) {
+    return viewOf(reinterpret_cast<const unsigned char*>(text.data()) + from, to - from);
+}
+
+}  // namespace
+
+NUVDirectoryDataSource::NUVDirectoryDataSource(size_t maxFileBytes)
+    // Decoding views hold 32-bit lengths: no file may be longer than that.
+    : maxFileBytes_(std::min<size_t>(maxFileBytes, UINT32_MAX)) {}
+
+NUVDirectoryDataSource::NUVDirectoryDataSource(const std::string& folder, size_t maxFileBytes)
+    : NUVDirectoryDataSource(maxFileBytes) {
+    loadFolder(folder);
+}
+
+NUVDirectoryDataSource NUVDirectoryDataSource::fromFiles(const std::vector<std::string>& paths, size_t maxFileBytes) {
+    NUVDirectoryDataSource source(maxFileBytes);
+    for (const std::string& path : paths) source.loadPath(path);
+    return source;
+}
+
+NUVDataSource* NUVDirectoryDataSource::duplicate() const { return new NUVDirectoryDataSource(*this); }
+
+void NUVDirectoryDataSource::loadPath(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        loadFolder(path);
+    else
+        loadFile(path);
+}
+
+void NUVDirectoryDataSource::loadFolder(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    std::vector<std::string> files;
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        std::error_code typeEc;
+        if (!it->is_directory(typeEc)) files.push_back(it->path().string());
+    }
+    if (ec) {
+        warn(folder + ": " + ec.message());
+        return;
+    }
+    // Name order, so that what a folder yields does not depend on the file system.
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) loadFile(file);
+}
+
+void NUVDirectoryDataSource::loadFile(const std::string& path) {
+    std::vector<unsigned char> bytes;
+    std::string error;
+    if (!NUVSysFile::readAll(path, bytes, error, maxFileBytes_)) {
+        warn(error);
+        return;
+    }
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (text.find(kBegin) != std::string_view::npos)
+        loadPem(path, text);
+    else if (!addDer(bytes.data(), bytes.size()))
+        warn(path + ": neither a certificate nor a CRL, in DER or PEM");
+}
+
+void NUVDirectoryDataSource::loadPem(const std::string& path, std::string_view text) {
+    size_t pos = 0;
+    int blocks = 0;
+    bool found = false;
+    for (size_t begin; (begin = text.find(kBegin, pos)) != std::string_view::npos;) {
+        const size_t labelStart = begin + sizeof kBegin - 1;
+        const size_t labelEnd = text.find(kDashes, labelStart);
+        const std::string label(text.substr(labelStart, labelEnd - labelStart));
+        if (labelEnd == std::string_view::npos || label.find('\n') != std::string::npos) {
+            warn(path + ": malformed PEM BEGIN line");
+            return;
+        }
+        const std::string endLine = "-----END " + label + kDashes;
+        const size_t bodyStart = labelEnd + sizeof kDashes - 1;
+        const size_t bodyEnd = text.find(endLine, bodyStart);
+        if (bodyEnd == std::string_view::npos) {
+            warn(path + ": PEM block " + label + " has no END line");
+            return;
+        }
+        ++blocks;
+        pos = bodyEnd + endLine.size();
+        // Other blocks of a bundle, such as keys, are no business of a data source.
+        if (label != kCertificateLabel && label != kCrlLabel) continue;
+        found = true;
+        try {
+            const NUVBuffer der = NUVCPTUtility::decodeData_BASE64(viewOf(text, bodyStart, bodyEnd));
+            if (label == kCertificateLabel)
+                addCertificate(der.get());
+            else
+                addCRL(der.get());
+        } catch (const NUVException& e) {
+            warn(path + ": PEM block " + std::to_string(blocks) + " (" + label + "): " + e.getMessage().str());
+        }
+    }
+    if (!found) warn(path + ": PEM without a CERTIFICATE or X509 CRL block");
+}
+
+bool NUVDirectoryDataSource::addDer(const unsigned char* bytes, size_t n) {
+    const NUVASNCBuffer der = viewOf(bytes, n);
+    try {
+        addCertificate(der);
+        return true;
+    } catch (const NUVASNException&) {
+    }
+    try {
+        addCRL(der);
+        return true;
+    } catch (const NUVASNException&) {
+        return false;
+    }
+}
+
+void NUVDirectoryDataSource::warn(const std::string& line) { warnings_.emplace_back(line); }

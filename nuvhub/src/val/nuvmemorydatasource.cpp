@@ -1,0 +1,187 @@
+#include "val/nuvmemorydatasource.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+
+#include "nuvasnutility.h"
+#include "nuvexception.h"
+#include "nuvutility.h"
+#include "x509/nuvasncertificatecontainer.h"
+#include "x509/nuvasncertificatelistex.h"
+#include "x509/nuvasncrlcontainer.h"
+#include "x509/nuvasnoid.h"
+#include "x509/nuvasnx509certificate.h"
+#include "x509/nuvasnxissuingdistributionpoint.h"
+
+namespace {
+
+// A piece of a key with its length in front, so that concatenated pieces
+// never run into one another.
+void appendPrefixed(std::string& key, const std::string& piece) {
+    const uint32_t n = static_cast<uint32_t>(piece.size());
+    for (int shift = 24; shift >= 0; shift -= 8) key += static_cast<char>((n >> shift) & 0xFF);
+    key += piece;
+}
+
+// Two names have the same key exactly when NUVASNx500Name::compare finds
+// them equal: RDNs in order, each RDN the sorted set of its attributes, each
+// attribute its type and the match key that attribute equality compares.
+// Looking a name up is then one hash look-up instead of a walk over every
+// stored name.
+std::string nameKey(const NUVASNx500Name& name) {
+    std::string key;
+    for (unsigned int i = 0; i < name.size(); ++i) {
+        const NUVASNRDN& rdn = *name.at(i);
+        std::vector<std::string> attributes;
+        for (unsigned int j = 0; j < rdn.size(); ++j) {
+            const NUVASNAttributeTypeAndValue& attribute = *rdn.at(j);
+            std::string one;
+            appendPrefixed(one, attribute.type.to_string());
+            appendPrefixed(one, attribute.match_key().toString());
+            attributes.push_back(std::move(one));
+        }
+        std::sort(attributes.begin(), attributes.end());
+        std::string rdnKey;
+        for (const std::string& attribute : attributes) appendPrefixed(rdnKey, attribute);
+        appendPrefixed(key, rdnKey);
+    }
+    return key;
+}
+
+// Serial numbers as upper-case hexadecimal without separators, the form
+// NUVUtility::binaryToHexString gives.
+std::string serialKey(const NUVASNx500Name& issuer, const std::string& serialHex) {
+    std::string key;
+    appendPrefixed(key, nameKey(issuer));
+    for (unsigned char c : serialHex)
+        if (c != ':' && !std::isspace(c)) key += static_cast<char>(std::toupper(c));
+    return key;
+}
+
+std::string serialHexOf(const NUVASNx509Certificate& certificate) {
+    const unsigned char* bytes = nullptr;
+    unsigned int length = 0;
+    const int rc = certificate.serial().get_value(bytes, length);
+    if (rc != 0) NUV_THROW(NUVASNException, rc, "Certificate without a serial number");
+    return NUVUtility::binaryToHexString(bytes, length).str();
+}
+
+template <std::size_t N>
+const NUVASNx509Extension* findExtension(const NUVASNx509Extensions* extensions, const unsigned long (&oid)[N]) {
+    if (extensions == nullptr) return nullptr;
+    for (unsigned int i = 0; i < extensions->size(); ++i)
+        if (nuvasn_oid_is(extensions->at(i)->extnID, oid)) return extensions->at(i);
+    return nullptr;
+}
+
+// How a CRL is filed beyond its issuer, as its IssuingDistributionPoint says.
+struct CrlScope {
+    bool authorityOnly = false;
+    std::vector<NUVString> uris;
+};
+
+// A distribution point that does not decode leaves the CRL filed as an
+// ordinary CRL of its issuer: validation then finds it and rejects it with
+// a reason, where leaving it out would only look like a missing CRL.
+CrlScope scopeOf(const NUVASNCertificateList& crl) {
+    CrlScope scope;
+    const NUVASNx509Extension* extension =
+        findExtension(crl.extensions(), NUVASNOID::VALUE_IssuingDistributionPoint);
+    NUVASNXIssuingDistributionPoint idp(0);
+    if (extension == nullptr || extension->decode_value_into(idp) != 0) return scope;
+    bool caOnly = false;
+    scope.authorityOnly = idp.onlyContainsCACerts.get_value(caOnly) == 0 && caOnly;
+    const NUVASNDistributionPointName& point = idp.distributionPoint.inner;
+    if (!idp.distributionPoint.is_present() || point.selected() != NUVASNDistributionPointName::FULL_NAME)
+        return scope;
+    for (unsigned int i = 0; i < point.fullName.size(); ++i) {
+        const NUVASNGeneralName& name = *point.fullName.at(i);
+        NUVBuffer uri;
+        if (name.selected() == NUVASNGeneralName::URI && name.uniformResourceIdentifier.get_value_IA5(uri) == 0)
+            scope.uris.emplace_back(uri.toString());
+    }
+    return scope;
+}
+
+// Fresh objects decoded from stored DER, in a container the caller owns.
+template <class Container, class Object>
+Container* decodeAll(const std::vector<std::shared_ptr<const NUVBuffer>>& ders) {
+    auto out = std::make_unique<Container>(NUV_OWNING);
+    for (const auto& der : ders) {
+        auto object = std::make_unique<Object>(0);
+        NUVASNUtility::setDEREncoding(*der, *object);
+        out->push_back(object.release());
+    }
+    return out.release();
+}
+
+}  // namespace
+
+NUVDataSource* NUVMemoryDataSource::duplicate() const { return new NUVMemoryDataSource(*this); }
+
+bool NUVMemoryDataSource::addCertificate(const NUVASNx509Certificate& certificate) {
+    return addCertificate(NUVASNUtility::getDEREncoding(certificate).get());
+}
+
+bool NUVMemoryDataSource::addCertificate(const NUVASNCBuffer& der) {
+    NUVASNx509Certificate certificate(0);
+    NUVASNUtility::setDEREncoding(der, certificate);
+    const Der stored = std::make_shared<const NUVBuffer>(der);
+    if (!file(certsBySubject_, nameKey(certificate.subject()), stored)) return false;
+    file(certsByIssuerSerial_, serialKey(certificate.issuer(), serialHexOf(certificate)), stored);
+    ++certificateCount_;
+    return true;
+}
+
+bool NUVMemoryDataSource::addCRL(const NUVASNCertificateList& crl, const std::vector<NUVString>& urls) {
+    return addCRL(NUVASNUtility::getDEREncoding(crl).get(), urls);
+}
+
+bool NUVMemoryDataSource::addCRL(const NUVASNCBuffer& der, const std::vector<NUVString>& urls) {
+    NUVASNCertificateList crl(0);
+    NUVASNUtility::setDEREncoding(der, crl);
+    CrlScope scope = scopeOf(crl);
+    const Der stored = std::make_shared<const NUVBuffer>(der);
+    const bool added = file(scope.authorityOnly ? arlsByIssuer_ : crlsByIssuer_, nameKey(crl.issuer()), stored);
+    // A CRL already held may still arrive from a URL it was not filed under.
+    scope.uris.insert(scope.uris.end(), urls.begin(), urls.end());
+    for (const NUVString& url : scope.uris) file(crlsByURL_, url.str(), stored);
+    if (added) ++crlCount_;
+    return added;
+}
+
+NUVASNCertificateContainer* NUVMemoryDataSource::getCertificatesBySubject(const NUVASNx500Name& subject) {
+    return decodeAll<NUVASNCertificateContainer, NUVASNx509Certificate>(lookup(certsBySubject_, nameKey(subject)));
+}
+
+NUVASNCertificateContainer* NUVMemoryDataSource::getCertificatesByIssuerAndSerial(const NUVASNx500Name& issuer,
+                                                                                  const NUVString& serialHex) {
+    return decodeAll<NUVASNCertificateContainer, NUVASNx509Certificate>(
+        lookup(certsByIssuerSerial_, serialKey(issuer, serialHex.str())));
+}
+
+NUVASNCRLContainer* NUVMemoryDataSource::getARLsBySubject(const NUVASNx500Name& issuer) {
+    return decodeAll<NUVASNCRLContainer, NUVASNCertificateListEx>(lookup(arlsByIssuer_, nameKey(issuer)));
+}
+
+NUVASNCRLContainer* NUVMemoryDataSource::getCRLsBySubject(const NUVASNx500Name& issuer) {
+    return decodeAll<NUVASNCRLContainer, NUVASNCertificateListEx>(lookup(crlsByIssuer_, nameKey(issuer)));
+}
+
+NUVASNCRLContainer* NUVMemoryDataSource::getCRLsByURL(const NUVString& url) {
+    return decodeAll<NUVASNCRLContainer, NUVASNCertificateListEx>(lookup(crlsByURL_, url.str()));
+}
+
+bool NUVMemoryDataSource::file(Index& index, const std::string& key, const Der& der) {
+    std::vector<Der>& filed = index[key];
+    const bool held = std::any_of(filed.begin(), filed.end(), [&der](const Der& d) { return *d == *der; });
+    if (!held) filed.push_back(der);
+    return !held;
+}
+
+const std::vector<NUVMemoryDataSource::Der>& NUVMemoryDataSource::lookup(const Index& index, const std::string& key) {
+    static const std::vector<Der> none;
+    const auto found = index.find(key);
+    return found == index.end() ? none : found->second;
+}

@@ -1,0 +1,57 @@
+#include "x509/nuvasnattributetypeandvalue.h"
+
+#include <string>
+
+namespace {
+
+// The kinds of match key; normalised text orders before raw encodings.
+constexpr unsigned char kKeyText = 0;
+constexpr unsigned char kKeyEncoding = 1;
+
+bool is_white(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Leading and trailing white space removed, inner runs folded to one space,
+// ASCII letters in one case.
+void append_normalised(NUVBuffer& out, const std::string& text) {
+    bool pendingSpace = false;
+    bool any = false;
+    for (unsigned char c : text) {
+        if (is_white(c)) {
+            pendingSpace = any;
+            continue;
+        }
+        if (pendingSpace) out.append(" ", 1);
+        unsigned char upper = NUVASNIA5String::toUpper(c);
+        out.append(&upper, 1);
+        pendingSpace = false;
+        any = true;
+    }
+}
+
+}  // namespace
+
+NUVASNAttributeTypeAndValue::NUVASNAttributeTypeAndValue(NUVASNSecurityType security)
+    : NUVASNSequence(security), type(security), value(security) {
+    register_child(&type);
+    register_child(&value);
+}
+
+NUVBuffer NUVASNAttributeTypeAndValue::match_key() const {
+    NUVBuffer key;
+    NUVASNCharString text(security_, {NUVASN_PrintableString, NUVASN_UTF8String});
+    std::string utf8;
+    if (value.decode_as(text) == 0 && text.get_utf8(utf8)) {
+        key.append(&kKeyText, 1);
+        append_normalised(key, utf8);
+    } else {
+        key.append(&kKeyEncoding, 1);
+        NUVASNCBuffer element = value.get_value();
+        key.append(element.data, element.length);
+    }
+    return key;
+}
+
+int NUVASNAttributeTypeAndValue::compare(const NUVASNAttributeTypeAndValue& a, const NUVASNAttributeTypeAndValue& b) {
+    int order = NUVASNObjectID::compare(a.type, b.type);
+    return order != 0 ? order : a.match_key().compare(b.match_key());
+}

@@ -1,0 +1,6 @@
+#include "x509/nuvasncrlcontainer.h"
+
+NUVASNCRLContainer::NUVASNCRLContainer(const NUVOwnership& ownership)
+    : NUVASNTemplateContainer<NUVASNCertificateList>(ownership) {}
+
+NUVASNCRLContainer::~NUVASNCRLContainer() = default;

@@ -1,0 +1,5 @@
+#include "nuvvalcachedextension.h"
+
+#include "asnbase/nuvasnobject.h"
+
+NUVValCachedExtension::~NUVValCachedExtension() { delete value; }

@@ -1,0 +1,255 @@
+#include "nuvvalcert.h"
+
+#include <memory>
+
+#include "crypto/nuvcptutility.h"
+#include "nuvchainstate.h"
+#include "nuvexception.h"
+#include "nuvnativevalidator.h"
+#include "nuvtracelog.h"
+#include "x509/nuvasngeneralname.h"
+#include "x509/nuvasnoid.h"
+#include "x509/nuvasnx509certificate.h"
+#include "x509/nuvasnxbasicconstraints.h"
+#include "x509/nuvasnxkeyusage.h"
+#include "x509/nuvasnxauthoritykeyid.h"
+#include "x509/nuvasnxprivatekeyusageperiod.h"
+#include "x509/nuvasndistributionpoint.h"
+#include "x509/nuvasnaccessdescription.h"
+
+namespace {
+typedef NUVASNSequenceOf<NUVASNGeneralName> GeneralNames;
+
+const NUVValWrapper::KindRow kCertKinds[] = {
+    {NUVASNOID::VALUE_AuthorityKeyIdentifier, NUVASN_OID_COUNT(NUVASNOID::VALUE_AuthorityKeyIdentifier),
+     NUV_EXT_AUTHORITY_KEY_ID, newExtensionValue<NUVASNXAuthorityKeyID>},
+    {NUVASNOID::VALUE_SubjectKeyIdentifier, NUVASN_OID_COUNT(NUVASNOID::VALUE_SubjectKeyIdentifier),
+     NUV_EXT_SUBJECT_KEY_ID, newExtensionValue<NUVASNOctetString>},
+    {NUVASNOID::VALUE_KeyUsage, NUVASN_OID_COUNT(NUVASNOID::VALUE_KeyUsage), NUV_EXT_KEY_USAGE,
+     newExtensionValue<NUVASNXKeyUsage>},
+    {NUVASNOID::VALUE_ExtendedKeyUsage, NUVASN_OID_COUNT(NUVASNOID::VALUE_ExtendedKeyUsage),
+     NUV_EXT_EXTENDED_KEY_USAGE, newExtensionValue<NUVASNSequenceOf<NUVASNObjectID>>},
+    {NUVASNOID::VALUE_PrivateKeyUsagePeriod, NUVASN_OID_COUNT(NUVASNOID::VALUE_PrivateKeyUsagePeriod),
+     NUV_EXT_PRIVATE_KEY_USAGE_PERIOD, newExtensionValue<NUVASNXPrivateKeyUsagePeriod>},
+    {NUVASNOID::VALUE_SubjectAltName, NUVASN_OID_COUNT(NUVASNOID::VALUE_SubjectAltName), NUV_EXT_SUBJECT_ALT_NAME,
+     newExtensionValue<GeneralNames>},
+    {NUVASNOID::VALUE_IssuerAltName, NUVASN_OID_COUNT(NUVASNOID::VALUE_IssuerAltName), NUV_EXT_ISSUER_ALT_NAME,
+     newExtensionValue<GeneralNames>},
+    {NUVASNOID::VALUE_BasicConstraints, NUVASN_OID_COUNT(NUVASNOID::VALUE_BasicConstraints),
+     NUV_EXT_BASIC_CONSTRAINTS, newExtensionValue<NUVASNXBasicConstraints>},
+    {NUVASNOID::VALUE_CRLDistributionPoints, NUVASN_OID_COUNT(NUVASNOID::VALUE_CRLDistributionPoints),
+     NUV_EXT_CRL_DISTRIBUTION_POINTS, newExtensionValue<NUVASNSequenceOf<NUVASNDistributionPoint>>},
+    {NUVASNOID::VALUE_AuthorityInfoAccess, NUVASN_OID_COUNT(NUVASNOID::VALUE_AuthorityInfoAccess),
+     NUV_EXT_AUTHORITY_INFO_ACCESS, newExtensionValue<NUVASNSequenceOf<NUVASNAccessDescription>>},
+};
+
+// Reads a value the checks need, turning a failed read into the exception
+// that the validator maps to a status.
+void require(int rc) {
+    if (rc != 0) NUV_THROW(NUVASNException, rc, "");
+}
+}  // namespace
+
+NUVValCert::NUVValCert(NUVASNx509Certificate* cert, NUVValidator* owner, bool cacheNow)
+    : certificate(cert), validator(owner) {
+    NUV_TRACE_SCOPE("NUVValCert::ctor");
+    if (certificate == nullptr) NUV_THROW(NUVException, 571002, "");
+    if (!cacheNow) return;
+    try {
+        cacheExtensions(certificate->tbsCertificate.extensions.inner);
+    } catch (...) {
+        // The certificate was handed over; a failed construction releases it.
+        delete certificate;
+        throw;
+    }
+}
+
+NUVValCert::~NUVValCert() {
+    NUV_TRACE_SCOPE("NUVValCert::dtor");
+    delete certificate;
+}
+
+NUVValExtensionMapping NUVValCert::mapExtension(const NUVASNx509Extension& extension) {
+    NUV_TRACE_SCOPE("mapExtension");
+    return lookup(extension, kCertKinds, std::size(kCertKinds));
+}
+
+int NUVValCert::validate(NUVValCert& issuer, NUVChainState& state, const NUVDataSourceList& crlSources,
+                         const NUVCPTAlgorithmFactory* factory) {
+    NUV_TRACE_SCOPE("validate");
+    bool anchor = state.position == 1;
+    int status = validateNameChaining(issuer, state);
+    if (status == 0) status = validateInnerOuterSignatureAlgorithm();
+    if (status == 0 && !anchor) status = validateSignature(issuer, factory);
+    if (status == 0) status = validateVersion();
+    if (status == 0) status = validateValidityTimeFrame(issuer, time(nullptr));
+    if (status == 0) status = validateExtensions(issuer, state);
+    if (status == 0 && !anchor) status = validateNotRevoked(issuer, state, crlSources, factory);
+    return status;
+}
+
+int NUVValCert::validateNameChaining(NUVValCert& issuer, NUVChainState&) {
+    NUV_TRACE_SCOPE("validateNameChaining");
+    const NUVASNx500Name& issuerSubject = issuer.certificate->subject();
+    const NUVASNx500Name& issuerName = certificate->issuer();
+    if (issuerSubject.get_child_count() == 0 || issuerName.get_child_count() == 0) return 575045;
+    return NUVASNx500Name::compare(issuerName, issuerSubject) == 0 ? 0 : 575046;
+}
+
+int NUVValCert::validateInnerOuterSignatureAlgorithm() {
+    NUV_TRACE_SCOPE("validateInnerOuterSignatureAlgorithm");
+    const NUVASNObjectID& inner = certificate->tbsCertificate.signature.algorithm;
+    const NUVASNObjectID& outer = certificate->signatureAlgorithm.algorithm;
+    return NUVASNObjectID::compare(inner, outer) == 0 ? 0 : 575011;
+}
+
+int NUVValCert::validateSignature(NUVValCert& issuer, const NUVCPTAlgorithmFactory* factory) {
+    NUV_TRACE_SCOPE("validateSignature");
+    if (factory == nullptr) NUV_THROW(NUVException, 571002, "");
+    return NUVCPTUtility::isSignedBy(*certificate, *issuer.certificate, *factory) ? 0 : 575012;
+}
+
+int NUVValCert::validateVersion() {
+    NUV_TRACE_SCOPE("validateVersion");
+    const NUVASNTBSCertificate& tbs = certificate->tbsCertificate;
+    long version = tbs.version.inner.get_value();
+    if (version < 0) require(NUVASN_ERR_RANGE);
+    switch (version) {
+    case 0:
+        if (hasExtensions()) return 575014;
+        return (tbs.issuerUniqueID.is_present() || tbs.subjectUniqueID.is_present()) ? 575013 : 0;
+    case 1:
+        return hasExtensions() ? 575014 : 0;
+    case 2:
+        return 0;
+    default:
+        return 575015;
+    }
+}
+
+// The validation time is the host clock, which a host may fix; both bounds
+// are inclusive.
+int NUVValCert::validateValidityTimeFrame(NUVValCert&, time_t) {
+    NUV_TRACE_SCOPE("validateValidityTimeFrame");
+    NUVASNOrvelTime now(0);
+    require(now.set_now());
+    const NUVASNValidity& validity = certificate->tbsCertificate.validity;
+    if (NUVASNOrvelTime::compare(validity.notAfter, validity.notBefore) < 0) return 575016;
+    if (NUVASNOrvelTime::compare(now, validity.notBefore) < 0) return 575017;
+    if (NUVASNOrvelTime::compare(now, validity.notAfter) > 0) return 575018;
+    return 0;
+}
+
+// Revocation checking is not built yet: every certificate passes it.
+int NUVValCert::validateNotRevoked(NUVValCert&, NUVChainState&, const NUVDataSourceList&,
+                                   const NUVCPTAlgorithmFactory*) {
+    return 0;
+}
+
+// OCSP is not built yet: every certificate passes it.
+int NUVValCert::validateNotRevokedOCSP(NUVValCert&, NUVChainState&, const NUVCPTAlgorithmFactory*) { return 0; }
+
+int NUVValCert::validateExtensions(NUVValCert&, NUVChainState& state) {
+    NUV_TRACE_SCOPE("validateExtensions");
+    if (!hasExtensions()) return requireBasicConstraints(state);
+    if (hasUnknownCriticalExtension()) return 575019;
+    if (hasDuplicateExtension()) return 575020;
+    int status = validateIssuerAltName();
+    if (status == 0) status = validateSubjectAltName();
+    if (status == 0 && !state.isLast()) status = validateKeyUsage();
+    if (status == 0) status = validateBasicConstraints(state);
+    return status;
+}
+
+int NUVValCert::validateAltName(int kind, int status) {
+    NUVValExtension names = getExtension(kind);
+    if (names.value == nullptr || !names.critical) return 0;
+    return recogniseGeneralNameForm(*static_cast<GeneralNames*>(names.value)) ? 0 : status;
+}
+
+int NUVValCert::validateIssuerAltName() {
+    NUV_TRACE_SCOPE("validateIssuerAltName");
+    return validateAltName(NUV_EXT_ISSUER_ALT_NAME, 575024);
+}
+
+int NUVValCert::validateSubjectAltName() {
+    NUV_TRACE_SCOPE("validateSubjectAltName");
+    return validateAltName(NUV_EXT_SUBJECT_ALT_NAME, 575030);
+}
+
+int NUVValCert::validateKeyUsage() {
+    NUV_TRACE_SCOPE("validateKeyUsage");
+    // A KeyUsage binds the key whether or not it is marked critical
+    // (RFC 5280 section 4.2.1.3): a CA key without keyCertSign may not
+    // sign certificates.
+    NUVValExtension keyUsage = getExtension(NUV_EXT_KEY_USAGE);
+    if (keyUsage.value == nullptr) return 0;
+    const NUVASNXKeyUsage& usage = *static_cast<NUVASNXKeyUsage*>(keyUsage.value);
+    if (!usage.is_valid()) require(NUVASN_ERR_INVALID);
+    bool certSign = usage.get_bit(NUVASNXKeyUsage::keyCertSign);
+    bool crlSign = usage.get_bit(NUVASNXKeyUsage::cRLSign);
+    int status = certSign ? 0 : 575028;
+    NUVValExtension basic = getExtension(NUV_EXT_BASIC_CONSTRAINTS);
+    if (basic.value != nullptr) {
+        bool ca = false;
+        require(static_cast<NUVASNXBasicConstraints*>(basic.value)->cA.get_value(ca));
+        if (!ca && (certSign || crlSign)) status = 575029;
+    }
+    return status;
+}
+
+int NUVValCert::validateBasicConstraints(NUVChainState& state) {
+    NUV_TRACE_SCOPE("validateBasicConstraints");
+    NUVValExtension basic = getExtension(NUV_EXT_BASIC_CONSTRAINTS);
+    if (basic.value == nullptr) return requireBasicConstraints(state);
+    const NUVASNXBasicConstraints& constraints = *static_cast<NUVASNXBasicConstraints*>(basic.value);
+    bool ca = false;
+    require(constraints.cA.get_value(ca));
+    bool hasPathLen = constraints.pathLenConstraint.is_present();
+    if (ca) {
+        if (!hasPathLen || state.isLast()) return 0;
+        long pathLen = 0;
+        require(constraints.pathLenConstraint.get_value(pathLen));
+        // pathLenConstraint is INTEGER (0..MAX): a negative value is a
+        // malformed extension, not the absence of a limit.
+        if (pathLen < 0) require(NUVASN_ERR_BAD_VALUE);
+        uint64_t limit = state.length - state.position - 1;
+        return static_cast<uint64_t>(pathLen) < limit ? 575027 : 0;
+    }
+    if (!state.isLast()) return 575025;
+    if (hasPathLen)
+        NUV_TRACE_TEXT(NUV_TRACE_DIAGNOSTIC,
+                       "Warning: Bad certificate--BasicConstraints.pathLength specified for non-CA certificate, "
+                       "ignoring error.");
+    return 0;
+}
+
+int NUVValCert::validateAuthorityKeyIdentifier(NUVValCert&) {
+    NUV_TRACE_SCOPE("validateAuthorityKeyIdentifier");
+    return 0;
+}
+
+int NUVValCert::validateSubjectKeyIdentifier() {
+    NUV_TRACE_SCOPE("validateSubjectKeyIdentifier");
+    return 0;
+}
+
+int NUVValCert::validatePrivateKeyUsagePeriod() {
+    NUV_TRACE_SCOPE("validatePrivateKeyUsagePeriod");
+    return 0;
+}
+
+NUVValidator* NUVValCert::getValidator() { return validator; }
+
+const NUVVALMethod::OBJECT& NUVValCert::options() { return *validator->getMethod(); }
+
+// A v3 certificate is a CA only by its BasicConstraints (RFC 5280 section
+// 6.1.4 (k)), so one without them may not issue. Whether a v1 or v2
+// certificate, which cannot carry them, may act as a CA is the method
+// object's choice.
+int NUVValCert::requireBasicConstraints(const NUVChainState& state) {
+    if (state.isLast()) return 0;
+    if (certificate->get_version() >= 2) return 575025;
+    bool native = validator->isKindOf(NUVNativeValidator::getClassName());
+    return (native && options().requireCABasicConstraints) ? 575025 : 0;
+}

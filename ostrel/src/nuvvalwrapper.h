@@ -1,0 +1,102 @@
+// The extension cache of a certificate or CRL check object. Built once from
+// the extensions field, it files every recognised extension under its kind
+// and records four flags; values are decoded only when a check asks.
+#ifndef NUVVALWRAPPER_H
+#define NUVVALWRAPPER_H
+
+#include <cstddef>
+#include <map>
+
+#include "nuvvalcachedextension.h"
+
+class NUVASNx509Extension;
+class NUVASNx509Extensions;
+class NUVASNObject;
+template <class T>
+class NUVASNSequenceOf;
+class NUVASNGeneralName;
+
+// The extension kinds.
+enum NUVValExtensionKind : int {
+    NUV_EXT_UNKNOWN = -1,
+    NUV_EXT_AUTHORITY_KEY_ID = 1,
+    NUV_EXT_SUBJECT_KEY_ID = 2,
+    NUV_EXT_KEY_USAGE = 3,
+    NUV_EXT_PRIVATE_KEY_USAGE_PERIOD = 4,
+    NUV_EXT_SUBJECT_ALT_NAME = 5,
+    NUV_EXT_ISSUER_ALT_NAME = 6,
+    NUV_EXT_BASIC_CONSTRAINTS = 7,
+    NUV_EXT_CRL_DISTRIBUTION_POINTS = 8,
+    NUV_EXT_EXTENDED_KEY_USAGE = 9,
+    NUV_EXT_ISSUING_DISTRIBUTION_POINT = 10,
+    NUV_EXT_CERTIFICATE_POLICIES = 11,
+    NUV_EXT_POLICY_MAPPINGS = 12,
+    NUV_EXT_NAME_CONSTRAINTS = 13,
+    NUV_EXT_POLICY_CONSTRAINTS = 14,
+    NUV_EXT_AUTHORITY_INFO_ACCESS = 15,
+    NUV_EXT_INHIBIT_ANY_POLICY = 19,
+};
+
+// What mapExtension answers: a recognised extension has both, an
+// unrecognised one neither.
+struct NUVValExtensionMapping {
+    int kind = NUV_EXT_UNKNOWN;
+    NUVValExtensionFactory factory = nullptr;
+};
+
+// What getExtension answers: the critical flag and the decoded value (owned
+// by the cache); (false, null) when the kind is not cached.
+struct NUVValExtension {
+    bool critical = false;
+    NUVASNObject* value = nullptr;
+};
+
+// A new, empty value object of type T, as an extension value factory.
+template <class T>
+NUVASNObject* newExtensionValue() {
+    return new T(0);
+}
+
+class NUVValWrapper {
+public:
+    NUVValWrapper();
+    virtual ~NUVValWrapper();
+    NUVValWrapper(const NUVValWrapper&) = delete;
+    NUVValWrapper& operator=(const NUVValWrapper&) = delete;
+
+    virtual NUVValExtensionMapping mapExtension(const NUVASNx509Extension& extension) = 0;
+
+    // Scans the extensions field once; a derived constructor calls it after
+    // its own mapExtension is in force.
+    void cacheExtensions(const NUVASNx509Extensions& extensions);
+    NUVValExtension getExtension(int kind);
+    // True when a name of a handled form (rfc822Name, dNSName, directoryName,
+    // URI, iPAddress) is among the names.
+    static bool recogniseGeneralNameForm(const NUVASNSequenceOf<NUVASNGeneralName>& names);
+
+    bool hasExtensions() const { return extensionsPresent; }
+    bool hasCriticalExtension() const { return anyCritical; }
+    bool hasDuplicateExtension() const { return duplicateExtension; }
+    bool hasUnknownCriticalExtension() const { return unknownCriticalExtension; }
+
+    // One row of a class's table of recognised extensions.
+    struct KindRow {
+        const unsigned long* arcs;
+        unsigned int count;
+        int kind;
+        NUVValExtensionFactory factory;
+    };
+
+protected:
+    // Looks the extension's identifier up in a table of rows, in table order.
+    static NUVValExtensionMapping lookup(const NUVASNx509Extension& extension, const KindRow* rows, size_t n);
+
+private:
+    std::map<int, NUVValCachedExtension*> extensionCache;
+    bool extensionsPresent = false;
+    bool anyCritical = false;
+    bool duplicateExtension = false;
+    bool unknownCriticalExtension = false;
+};
+
+#endif

@@ -1,0 +1,384 @@
+// The host's data stores, library registry and method objects: what the
+// validator finds through them and who owns what it is handed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nuvasnutility.h"
+#include "nuvexception.h"
+#include "nuvhubglobal.h"
+#include "nuvlibrarymanager.h"
+#include "nuvvalerrors.h"
+#include "nuvvalmethod.h"
+#include "support/certbuilder.h"
+#include "support/crlbuilder.h"
+#include "support/tempdir.h"
+#include "val/nuvdirectorydatasource.h"
+#include "val/nuvhttpclient.h"
+#include "val/nuvmemorydatasource.h"
+#include "x509/nuvasncertificatecontainer.h"
+#include "x509/nuvasncertificatelist.h"
+#include "x509/nuvasncrlcontainer.h"
+#include "x509/nuvasnx509certificate.h"
+
+namespace {
+
+using Bytes = TestDer::Bytes;
+
+NUVASNCBuffer view(const Bytes& der) { return NUVASNCBuffer(der.data(), static_cast<uint32_t>(der.size())); }
+
+std::unique_ptr<NUVASNx500Name> nameOf(const TestName& name) {
+    auto decoded = std::make_unique<NUVASNx500Name>(0);
+    NUVASNUtility::setDEREncoding(view(name.der()), *decoded);
+    return decoded;
+}
+
+Bytes derOf(const NUVASNObject& object) { return NUVASNUtility::getDEREncoding(object).bytes(); }
+
+// The DER of every element of a container, in order.
+template <class Container>
+std::vector<Bytes> dersOf(const Container& container) {
+    std::vector<Bytes> ders;
+    for (unsigned int i = 0; i < container.size(); ++i) ders.push_back(derOf(*container.at(i)));
+    return ders;
+}
+
+// The encodings of what a query found; the container is released here.
+template <class Container>
+std::vector<Bytes> found(Container* container) {
+    std::unique_ptr<Container> owned(container);
+    EXPECT_NE(owned, nullptr);
+    EXPECT_EQ(owned->ownership(), NUV_OWNING);
+    return dersOf(*owned);
+}
+
+// IssuingDistributionPoint naming one URI, optionally for CA certificates only.
+Bytes issuingDistributionPoint(const std::string& uri, bool caOnly) {
+    std::vector<Bytes> fields = {TestDer::tlv(
+        TestDer::context(0, true), TestDer::tlv(TestDer::context(0, true), TestGeneralName::uri(uri).der()))};
+    if (caOnly) fields.push_back(TestDer::tlv(TestDer::context(2, false), {0xFF}));
+    return TestDer::sequence(fields);
+}
+
+class DataSourceTest : public testing::Test {
+protected:
+    Bytes cert(const TestName& subject, long serial = 1) const {
+        return CertBuilder().issuer(caName).subject(subject).serial(serial).publicKey(key).sign(key);
+    }
+    Bytes crl(const TestName& issuer, long number) const {
+        return CrlBuilder().issuer(issuer).crlNumber(number).sign(key);
+    }
+    Bytes crlWithIdp(const TestName& issuer, long number, const std::string& uri, bool caOnly) const {
+        return CrlBuilder()
+            .issuer(issuer)
+            .crlNumber(number)
+            .rawExtension("issuingDistributionPoint", true, issuingDistributionPoint(uri, caOnly))
+            .sign(key);
+    }
+
+    TestKey key = TestKey::ecP256();
+    TestName caName{{"CN", "Example CA"}, {"O", "Acme"}};
+};
+
+TEST_F(DataSourceTest, SubjectLookUpMatchesNamesDifferingInCaseAndSpace) {
+    NUVMemoryDataSource store;
+    const Bytes plain = cert({{"CN", "Alice Smith"}, {"O", "Acme"}}, 1);
+    const Bytes folded = cert({{"CN", "  alice   SMITH "}, {"O", "ACME"}}, 2);
+    const Bytes printable = cert({{"CN", "ALICE SMITH", V_ASN1_PRINTABLESTRING}, {"O", "acme"}}, 3);
+    const Bytes other = cert({{"CN", "Alice Smyth"}, {"O", "Acme"}}, 4);
+    const Bytes reordered = cert({{"O", "Acme"}, {"CN", "Alice Smith"}}, 5);
+    for (const Bytes& der : {plain, folded, printable, other, reordered}) EXPECT_TRUE(store.addCertificate(view(der)));
+    EXPECT_FALSE(store.addCertificate(view(plain)));
+    EXPECT_EQ(store.certificateCount(), 5u);
+
+    auto query = nameOf({{"CN", "alice smith"}, {"O", "acme"}});
+    EXPECT_EQ(found(store.getCertificatesBySubject(*query)), (std::vector<Bytes>{plain, folded, printable}));
+    EXPECT_EQ(found(store.getCertificatesBySubject(*nameOf({{"CN", "Bob"}}))), std::vector<Bytes>{});
+}
+
+TEST_F(DataSourceTest, IssuerAndSerialLookUp) {
+    NUVMemoryDataSource store;
+    const Bytes small = cert({{"CN", "Leaf"}}, 0x1234);
+    // 0x80 needs a leading zero octet to stay positive: the key is the contents.
+    const Bytes padded = cert({{"CN", "Leaf"}}, 0x80);
+    store.addCertificate(view(small));
+    store.addCertificate(view(padded));
+    auto issuer = nameOf({{"CN", "example ca"}, {"O", "ACME"}});
+    EXPECT_EQ(found(store.getCertificatesByIssuerAndSerial(*issuer, "1234")), std::vector<Bytes>{small});
+    EXPECT_EQ(found(store.getCertificatesByIssuerAndSerial(*issuer, "00:80")), std::vector<Bytes>{padded});
+    EXPECT_EQ(found(store.getCertificatesByIssuerAndSerial(*issuer, "0080")), std::vector<Bytes>{padded});
+    EXPECT_TRUE(found(store.getCertificatesByIssuerAndSerial(*issuer, "80")).empty());
+    EXPECT_TRUE(found(store.getCertificatesByIssuerAndSerial(*nameOf({{"CN", "Leaf"}}), "1234")).empty());
+}
+
+TEST_F(DataSourceTest, ArlsAreFiledApartFromCrlsAndUnderTheirUrls) {
+    NUVMemoryDataSource store;
+    const Bytes plain = crl(caName, 1);
+    const Bytes userOnly = crlWithIdp(caName, 2, "http://crl.example/users.crl", false);
+    const Bytes arl = crlWithIdp(caName, 3, "http://crl.example/ca.crl", true);
+    EXPECT_TRUE(store.addCRL(view(plain), {"ldap://dir.example/cn=Example%20CA?certificateRevocationList"}));
+    EXPECT_TRUE(store.addCRL(view(userOnly)));
+    EXPECT_TRUE(store.addCRL(view(arl)));
+    // Seen again from another URL: filed there too, but not held twice.
+    EXPECT_FALSE(store.addCRL(view(arl), {"ldap://dir.example/cn=Example%20CA?authorityRevocationList"}));
+    EXPECT_EQ(store.crlCount(), 3u);
+
+    auto issuer = nameOf({{"CN", "EXAMPLE CA"}, {"O", "acme"}});
+    EXPECT_EQ(found(store.getCRLsBySubject(*issuer)), (std::vector<Bytes>{plain, userOnly}));
+    EXPECT_EQ(found(store.getARLsBySubject(*issuer)), std::vector<Bytes>{arl});
+
+    const std::vector<std::pair<std::string, std::vector<Bytes>>> byUrl = {
+        {"ldap://dir.example/cn=Example%20CA?certificateRevocationList", {plain}},
+        {"ldap://dir.example/cn=Example%20CA?authorityRevocationList", {arl}},
+        {"http://crl.example/users.crl", {userOnly}},
+        {"http://crl.example/ca.crl", {arl}},
+        {"http://crl.example/CA.crl", {}},
+        {"", {}},
+    };
+    for (const auto& [url, expected] : byUrl) EXPECT_EQ(found(store.getCRLsByURL(url)), expected) << url;
+}
+
+TEST_F(DataSourceTest, BadDerIsRefusedAndLeavesTheStoreAlone) {
+    NUVMemoryDataSource store;
+    Bytes truncated = cert({{"CN", "Leaf"}});
+    truncated.resize(truncated.size() - 1);
+    const Bytes crlDer = crl(caName, 1);
+    EXPECT_THROW(store.addCertificate(view(truncated)), NUVASNException);
+    EXPECT_THROW(store.addCertificate(view(crlDer)), NUVASNException);
+    EXPECT_THROW(store.addCRL(view(cert({{"CN", "Leaf"}}))), NUVASNException);
+    EXPECT_EQ(store.certificateCount() + store.crlCount(), 0u);
+}
+
+TEST_F(DataSourceTest, ContainersHoldTheCallersOwnCopies) {
+    NUVMemoryDataSource store;
+    const Bytes der = cert({{"CN", "Leaf"}});
+    NUVASNx509Certificate given(0);
+    NUVASNUtility::setDEREncoding(view(der), given);
+    store.addCertificate(given);
+    store.addCRL(view(crl(caName, 1)));
+    auto subject = nameOf({{"CN", "Leaf"}});
+
+    std::unique_ptr<NUVASNCertificateContainer> first(store.getCertificatesBySubject(*subject));
+    std::unique_ptr<NUVASNCertificateContainer> second(store.getCertificatesBySubject(*subject));
+    ASSERT_EQ(first->size(), 1u);
+    ASSERT_EQ(second->size(), 1u);
+    EXPECT_NE(first->at(0), &given);
+    EXPECT_NE(first->at(0), second->at(0));
+    // Taking an object out and changing it touches neither the store nor another answer.
+    std::unique_ptr<NUVASNObject> taken(first->pop_front());
+    static_cast<NUVASNx509Certificate*>(taken.get())->tbsCertificate.serialNumber.set_value(99);
+    taken.reset();
+    EXPECT_EQ(derOf(*second->at(0)), der);
+    EXPECT_EQ(found(store.getCertificatesBySubject(*subject)), std::vector<Bytes>{der});
+
+    std::unique_ptr<NUVASNCRLContainer> crls1(store.getCRLsBySubject(*nameOf(caName)));
+    std::unique_ptr<NUVASNCRLContainer> crls2(store.getCRLsBySubject(*nameOf(caName)));
+    ASSERT_EQ(crls1->size(), 1u);
+    EXPECT_NE(crls1->at(0), crls2->at(0));
+}
+
+TEST_F(DataSourceTest, DuplicateIsIndependent) {
+    auto original = std::make_unique<NUVMemoryDataSource>();
+    const Bytes first = cert({{"CN", "Leaf"}}, 1);
+    const Bytes second = cert({{"CN", "Leaf"}}, 2);
+    original->addCertificate(view(first));
+    std::unique_ptr<NUVDataSource> copy(original->duplicate());
+    ASSERT_NE(dynamic_cast<NUVMemoryDataSource*>(copy.get()), nullptr);
+    static_cast<NUVMemoryDataSource&>(*copy).addCertificate(view(second));
+    original->addCRL(view(crl(caName, 1)));
+
+    auto subject = nameOf({{"CN", "Leaf"}});
+    EXPECT_EQ(found(original->getCertificatesBySubject(*subject)), std::vector<Bytes>{first});
+    EXPECT_TRUE(found(copy->getCRLsBySubject(*nameOf(caName))).empty());
+    original.reset();
+    EXPECT_EQ(found(copy->getCertificatesBySubject(*subject)), (std::vector<Bytes>{first, second}));
+}
+
+// Whether some warning names the file and says what the matter was.
+bool warned(const std::vector<NUVString>& warnings, const std::string& file, const std::string& text) {
+    return std::any_of(warnings.begin(), warnings.end(), [&](const NUVString& w) {
+        return w.str().find(file) != std::string::npos && w.str().find(text) != std::string::npos;
+    });
+}
+
+TEST_F(DataSourceTest, DirectoryLoadsDerAndPemBundlesAndReportsTheRest) {
+    TempDir dir;
+    const Bytes alice = cert({{"CN", "Alice"}}, 1);
+    const Bytes bob = cert({{"CN", "Bob"}}, 2);
+    const Bytes carol = cert({{"CN", "Carol"}}, 3);
+    const Bytes list = crl(caName, 1);
+    const Bytes arl = crlWithIdp(caName, 2, "http://crl.example/ca.crl", true);
+    dir.write("bundle.pem", "preamble text\n" + TestDer::pem("CERTIFICATE", alice) + TestDer::pem("PRIVATE KEY", {1, 2}) +
+                                TestDer::pem("CERTIFICATE", bob) + TestDer::pem("X509 CRL", list));
+    dir.write("carol.der", carol);
+    dir.write("ca.arl", arl);
+    dir.write("junk.txt", std::string("not a certificate"));
+    dir.write("keyonly.pem", key.privateKeyPem());
+    dir.write("badblock.pem", TestDer::pem("CERTIFICATE", {0x30, 0x03, 0x02, 0x01, 0x01}) +
+                                  "-----BEGIN X509 CRL-----\n!!!!\n-----END X509 CRL-----\n" +
+                                  TestDer::pem("CERTIFICATE", bob));
+    dir.write("cut.pem", TestDer::pem("CERTIFICATE", alice).substr(0, 40));
+    // Sub-folders are not walked.
+    std::filesystem::create_directory(dir.path() / "sub");
+    dir.write("sub/dave.der", cert({{"CN", "Dave"}}, 4));
+
+    NUVDirectoryDataSource source(dir.path().string());
+    EXPECT_EQ(source.certificateCount(), 3u);
+    EXPECT_EQ(source.crlCount(), 2u);
+    EXPECT_EQ(found(source.getCertificatesBySubject(*nameOf({{"CN", "bob"}}))), std::vector<Bytes>{bob});
+    EXPECT_EQ(found(source.getCertificatesBySubject(*nameOf({{"CN", "Carol"}}))), std::vector<Bytes>{carol});
+    EXPECT_EQ(found(source.getCRLsBySubject(*nameOf(caName))), std::vector<Bytes>{list});
+    EXPECT_EQ(found(source.getARLsBySubject(*nameOf(caName))), std::vector<Bytes>{arl});
+
+    const auto& warnings = source.warnings();
+    EXPECT_TRUE(warned(warnings, "junk.txt", "neither a certificate nor a CRL"));
+    EXPECT_TRUE(warned(warnings, "keyonly.pem", "without a CERTIFICATE or X509 CRL"));
+    EXPECT_TRUE(warned(warnings, "badblock.pem", "PEM block 1 (CERTIFICATE)"));
+    EXPECT_TRUE(warned(warnings, "badblock.pem", "PEM block 2 (X509 CRL)"));
+    EXPECT_TRUE(warned(warnings, "cut.pem", "no END line"));
+    EXPECT_EQ(warnings.size(), 5u);
+
+    std::unique_ptr<NUVDataSource> copy(source.duplicate());
+    auto* copied = dynamic_cast<NUVDirectoryDataSource*>(copy.get());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->warnings().size(), warnings.size());
+    EXPECT_EQ(copied->certificateCount(), 3u);
+}
+
+TEST_F(DataSourceTest, FromFilesTakesFilesAndFoldersAndReportsWhatItCannotRead) {
+    TempDir dir;
+    TempDir other;
+    const Bytes alice = cert({{"CN", "Alice"}}, 1);
+    const Bytes bob = cert({{"CN", "Bob"}}, 2);
+    const auto aliceFile = dir.writePem("alice.pem", "CERTIFICATE", alice);
+    other.write("bob.der", bob);
+    const size_t limit = std::max(TestDer::pem("CERTIFICATE", alice).size(), bob.size());
+    const auto big = dir.write("big.der", std::string(limit + 1, 'x'));
+    const std::string missing = (dir.path() / "missing.pem").string();
+
+    NUVDirectoryDataSource source = NUVDirectoryDataSource::fromFiles(
+        {aliceFile.string(), other.path().string(), missing, big.string()}, limit);
+    EXPECT_EQ(source.certificateCount(), 2u);
+    EXPECT_EQ(found(source.getCertificatesBySubject(*nameOf({{"CN", "Bob"}}))), std::vector<Bytes>{bob});
+    EXPECT_TRUE(warned(source.warnings(), "missing.pem", "No such file"));
+    EXPECT_TRUE(warned(source.warnings(), "big.der", "larger than"));
+    EXPECT_EQ(source.warnings().size(), 2u);
+
+    NUVDirectoryDataSource notFolder(aliceFile.string());
+    EXPECT_EQ(notFolder.certificateCount(), 0u);
+    EXPECT_TRUE(warned(notFolder.warnings(), "alice.pem", "Not a directory"));
+}
+
+// Many certificates under distinct subjects: each look-up finds exactly its own.
+TEST_F(DataSourceTest, ManySubjectsStayApart) {
+    NUVMemoryDataSource store;
+    std::vector<Bytes> ders;
+    for (int i = 0; i < 200; ++i) {
+        ders.push_back(cert({{"CN", "Leaf " + std::to_string(i)}}, i + 1));
+        store.addCertificate(view(ders.back()));
+    }
+    EXPECT_EQ(store.certificateCount(), 200u);
+    for (int i : {0, 7, 199})
+        EXPECT_EQ(found(store.getCertificatesBySubject(*nameOf({{"CN", "LEAF " + std::to_string(i)}}))),
+                  std::vector<Bytes>{ders[i]});
+}
+
+void* factoryA(void*) { return nullptr; }
+void* factoryB(void*) { return nullptr; }
+
+TEST(LibraryManagerTest, FindsTheLatestEntryAndRemovesEveryEntryOfAFactory) {
+    const NUVString one = "datasource-test-one";
+    const NUVString two = "datasource-test-two";
+    const size_t before = NUVLibraryManager::entryCount();
+    EXPECT_EQ(NUVLibraryManager::findLibEntry(one), nullptr);
+    NUVLibraryManager::addLibEntry(one, factoryA);
+    NUVLibraryManager::addLibEntry(one, factoryB);
+    NUVLibraryManager::addLibEntry(two, factoryA);
+    EXPECT_EQ(NUVLibraryManager::entryCount(), before + 3);
+    EXPECT_EQ(NUVLibraryManager::findLibEntry(one), &factoryB);
+    EXPECT_EQ(NUVLibraryManager::findLibEntry(two), &factoryA);
+
+    NUVLibraryManager::removeLibEntries(factoryA);
+    EXPECT_EQ(NUVLibraryManager::entryCount(), before + 1);
+    EXPECT_EQ(NUVLibraryManager::findLibEntry(one), &factoryB);
+    EXPECT_EQ(NUVLibraryManager::findLibEntry(two), nullptr);
+    NUVLibraryManager::removeLibEntries(factoryB);
+    EXPECT_EQ(NUVLibraryManager::findLibEntry(one), nullptr);
+    EXPECT_EQ(NUVLibraryManager::entryCount(), before);
+}
+
+TEST(HubGlobalTest, CountsLiveObjects) {
+    const int before = NUVHUBGlobal::liveCount();
+    {
+        NUVHUBGlobal a;
+        NUVHUBGlobal b;
+        EXPECT_EQ(NUVHUBGlobal::liveCount(), before + 2);
+    }
+    EXPECT_EQ(NUVHUBGlobal::liveCount(), before);
+}
+
+class NullClient : public NUVHttpClient {
+public:
+    int sendRequest(const NUVBuffer&, const NUVBuffer&, NUVBuffer&) override { return 0; }
+};
+
+TEST(ValMethodTest, DuplicateCopiesKindOptionsAndSourceLists) {
+    NUVMemoryDataSource anchors;
+    NUVMemoryDataSource certs;
+    NUVMemoryDataSource crls;
+    NullClient client;
+    NUVVALMethod::PKIX method;
+    method.trustPointList().push_back(&anchors);
+    method.certDSList().push_back(&certs);
+    method.crlDSList().push_back(&crls);
+    method.crlDSList().push_back(&certs);
+    method.requireCABasicConstraints = 1;
+    method.ocspResponderURL = NUVBuffer(std::string("http://ocsp.example/"));
+    method.ocspHttpClient = &client;
+    method.lastOcspResult = 575065;
+    method.allowNonCriticalBasicConstraints = 1;
+
+    std::unique_ptr<NUVVALMethod::OBJECT> copy(method.duplicate());
+    EXPECT_EQ(copy->getRuntimeClassName(), NUVVALMethod::PKIX::getClassName());
+    EXPECT_EQ(copy->getTrustPointList(), method.getTrustPointList());
+    EXPECT_EQ(copy->getCertDSList(), method.getCertDSList());
+    EXPECT_EQ(copy->getCrlDSList(), method.getCrlDSList());
+    EXPECT_EQ(copy->requireCABasicConstraints, 1);
+    EXPECT_EQ(copy->ocspResponderURL.toString(), "http://ocsp.example/");
+    EXPECT_EQ(&copy->getOcspHttpClient(), &client);
+    EXPECT_EQ(copy->lastOcspResult, 575065);
+    EXPECT_EQ(copy->allowNonCriticalBasicConstraints, 1);
+    // The lists are the copy's own.
+    static_cast<NUVVALMethod::X509&>(*copy).certDSList().clear();
+    EXPECT_EQ(method.getCertDSList().size(), 1u);
+
+    NUVVALMethod::OBJECT bare;
+    bare.trustPointList().push_back(&anchors);
+    std::unique_ptr<NUVVALMethod::OBJECT> bareCopy(bare.duplicate());
+    EXPECT_EQ(bareCopy->getRuntimeClassName(), NUVVALMethod::OBJECT::getClassName());
+    EXPECT_EQ(bareCopy->getTrustPointList().size(), 1u);
+    EXPECT_TRUE(bareCopy->getCertDSList().empty());
+    EXPECT_TRUE(bareCopy->getCrlDSList().empty());
+}
+
+TEST(ValMethodTest, HttpClientAccessorsThrowWhenNoneIsSet) {
+    NUVVALMethod::X509 method;
+    NullClient client;
+    for (auto accessor : {&NUVVALMethod::OBJECT::getOcspHttpClient, &NUVVALMethod::OBJECT::getCrlHttpClient}) {
+        try {
+            (method.*accessor)();
+            ADD_FAILURE() << "no exception";
+        } catch (const NUVVALException& e) {
+            EXPECT_EQ(e.getError(), NUVVAL_ERR_NO_HTTP_CLIENT);
+            EXPECT_TRUE(e.getMessage().empty());
+        }
+    }
+    method.crlHttpClient = &client;
+    EXPECT_EQ(&method.getCrlHttpClient(), &client);
+    EXPECT_THROW(method.getOcspHttpClient(), NUVVALException);
+}
+
+}  // namespace

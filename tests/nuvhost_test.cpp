@@ -1,0 +1,276 @@
+// nuvhost driven as a user drives it: a fresh process per run, with a fixed
+// argument vector, its output and exit status read back.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "nuvutility.h"
+#include "support/certbuilder.h"
+#include "support/tempdir.h"
+#include "support/testkey.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kBinDir = NUV_BUILD_BIN_DIR;
+const fs::path kSamples = fs::path(__FILE__).parent_path().parent_path() / "samples";
+
+struct HostRun {
+    int exitStatus = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Runs nuvhost with these arguments, its output captured in files so that
+// neither stream can block the other.
+HostRun runHost(const std::vector<std::string>& args) {
+    TempDir capture;
+    const std::string outPath = (capture.path() / "out").string();
+    const std::string errPath = (capture.path() / "err").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string program = (kBinDir / "nuvhost").string();
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    HostRun run;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << program;
+        return run;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    // A signal (a sanitizer abort, a crash) is never an exit status of ours.
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = readText(outPath);
+    run.err = readText(errPath);
+    return run;
+}
+
+std::string sample(const char* name) { return (kSamples / name).string(); }
+
+// Checks that the line is "[prefix]status N: TEXT" with the host's text for
+// N, and returns N.
+int statusOf(const std::string& line, const std::string& prefix = "") {
+    static const std::regex kStatus("status (-?[0-9]+): (.*)");
+    std::smatch match;
+    if (line.compare(0, prefix.size(), prefix) != 0 ||
+        !std::regex_match(line.begin() + static_cast<std::ptrdiff_t>(prefix.size()), line.end(), match, kStatus)) {
+        ADD_FAILURE() << "no status line: '" << line << "'";
+        return -1;
+    }
+    const int status = std::stoi(match[1].str());
+    EXPECT_EQ(match[2].str(), NUVUtility::getErrorString(status).str()) << line;
+    return status;
+}
+
+// Exit status 0 only when every status is 0, else 1.
+int exitFor(const std::vector<int>& statuses) {
+    for (int status : statuses)
+        if (status != 0) return 1;
+    return 0;
+}
+
+const std::vector<std::string> kSampleChain = {sample("root.pem"), sample("ca.pem"), sample("ee.pem")};
+
+std::vector<std::string> chainArgs(const std::vector<std::string>& options, const std::vector<std::string>& files) {
+    std::vector<std::string> args{"verify", "--trust", sample("root.pem")};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("--chain");
+    args.insert(args.end(), files.begin(), files.end());
+    return args;
+}
+
+TEST(NUVHostCommandLine, HelpExitsZeroAndTellsWhatIsMissing) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"verify", "--help"}}) {
+        const HostRun run = runHost(args);
+        EXPECT_EQ(run.exitStatus, 0) << args.back();
+        EXPECT_NE(run.out.find("Usage: nuvhost verify"), std::string::npos);
+        EXPECT_NE(run.out.find("(OCSP and HTTP CRL download need an HTTP client, not built yet)"), std::string::npos);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST(NUVHostCommandLine, UsageErrorsExitTwoNamingTheFault) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{}, "no command"},
+        {{"check", "x.pem"}, "'check'"},
+        {{"verify"}, "no TARGET"},
+        {{"verify", "--frobnicate", "x.pem"}, "'--frobnicate'"},
+        {{"verify", "x.pem", "--trust"}, "--trust needs a value"},
+        {{"verify", "--ssl-server", "--ssl-client", "x.pem"}, "--ssl-server and --ssl-client"},
+        {{"verify", "--chain", "--build", "x.pem"}, "--chain and --build"},
+        {{"verify", "--x509", "--pkix", "x.pem"}, "--x509 and --pkix"},
+        {{"verify", "--time", "2030-01-01", "x.pem"}, "'2030-01-01'"},
+        {{"verify", "--library", "a.so", "--library", "b.so", "x.pem"}, "--library given twice"},
+        {{"verify", "--ocsp-signer-key", "k.pem", "x.pem"}, "--ocsp-signer-cert"},
+        {{"verify", "--chain", "--extra", "c.pem", "x.pem"}, "--extra"},
+    };
+    for (const Case& c : cases) {
+        const HostRun run = runHost(c.args);
+        const std::string what = c.args.empty() ? "(nothing)" : c.args.back();
+        EXPECT_EQ(run.exitStatus, 2) << what;
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << what;
+    }
+}
+
+class NUVHostFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const TestKey key = TestKey::ecP256();
+        rootDer_ = CertBuilder().subject({{"CN", "DER Root"}}).basicConstraints(true).sign(key);
+        root_ = dir_.write("root.der", rootDer_).string();
+        truncated_ = dir_.write("truncated.der", TestDer::Bytes(rootDer_.begin(), rootDer_.begin() + 40)).string();
+        noEnd_ = dir_.write("noend.pem", std::string("-----BEGIN CERTIFICATE-----\nMIIB\n")).string();
+        keyOnly_ = dir_.write("keyonly.pem", key.privateKeyPem()).string();
+        const TestKey edKey = TestKey::ed25519();
+        edKey_ = dir_.write("ed.key", edKey.privateKeyPem()).string();
+        edCert_ = dir_.write("ed.der", CertBuilder().subject({{"CN", "Ed"}}).sign(edKey)).string();
+    }
+
+    TempDir dir_;
+    TestDer::Bytes rootDer_;
+    std::string root_, truncated_, noEnd_, keyOnly_, edKey_, edCert_;
+};
+
+TEST_F(NUVHostFiles, DerTargetAndStoreAreRead) {
+    const HostRun run = runHost({"verify", "--trust", root_, root_});
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 1u) << run.out << run.err;
+    EXPECT_EQ(run.exitStatus, exitFor({statusOf(lines[0])}));
+}
+
+TEST_F(NUVHostFiles, UnusableFilesExitTwoNamingTheFile) {
+    const std::string missing = (dir_.path() / "missing.pem").string();
+    const std::string sysLibrary = (kBinDir / "libnuv7sys_64.so").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string named;
+    };
+    const Case cases[] = {
+        {{"verify", missing}, missing},
+        {{"verify", truncated_}, truncated_},
+        {{"verify", noEnd_}, noEnd_},
+        {{"verify", keyOnly_}, keyOnly_},
+        {{"verify", "--chain", root_, truncated_}, truncated_},
+        {{"verify", "--trust", truncated_, root_}, truncated_},
+        {{"verify", "--crls", missing, root_}, missing},
+        {{"verify", "--extra", noEnd_, root_}, noEnd_},
+        {{"verify", "--ocsp-signer-key", keyOnly_, "--ocsp-signer-cert", missing, root_}, missing},
+        {{"verify", "--ocsp-signer-key", root_, "--ocsp-signer-cert", root_, root_}, root_},
+        {{"verify", "--ocsp-signer-key", edKey_, "--ocsp-signer-cert", edCert_, root_}, edCert_},
+        {{"verify", "--library", missing, root_}, missing},
+        // A shared object that registers no validator factory.
+        {{"verify", "--library", sysLibrary, root_}, sysLibrary},
+        {{"verify", "--trace", (dir_.path() / "no" / "trace.log").string(), root_}, "trace.log"},
+    };
+    for (const Case& c : cases) {
+        const HostRun run = runHost(c.args);
+        EXPECT_EQ(run.exitStatus, 2) << c.named;
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << c.named;
+    }
+}
+
+TEST(NUVHostSample, ChainGivesOneStatusLineAndItsExitStatus) {
+    TempDir dir;
+    const std::string bundle =
+        dir.write("bundle.pem", readText(kSampleChain[0]) + readText(kSampleChain[1]) + readText(kSampleChain[2]))
+            .string();
+    std::vector<int> statuses;
+    // Separate files, and the same chain in one PEM bundle.
+    for (const std::vector<std::string>& files : {kSampleChain, std::vector<std::string>{bundle}}) {
+        const HostRun run = runHost(chainArgs({"--time", "2030-06-01T00:00:00Z"}, files));
+        const std::vector<std::string> lines = linesOf(run.out);
+        ASSERT_EQ(lines.size(), 1u) << run.out << run.err;
+        statuses.push_back(statusOf(lines[0]));
+        EXPECT_EQ(run.exitStatus, exitFor({statuses.back()})) << lines[0];
+    }
+    EXPECT_EQ(statuses[0], statuses[1]);
+}
+
+TEST(NUVHostSample, TimeAfterTheValidityFailsTheChain) {
+    const HostRun run = runHost(chainArgs({"--time", "2050-01-01T00:00:00Z"}, kSampleChain));
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 1u) << run.out << run.err;
+    EXPECT_NE(statusOf(lines[0]), 0);
+    EXPECT_EQ(run.exitStatus, 1);
+}
+
+TEST(NUVHostSample, SeveralTargetsGiveOneLineEach) {
+    const HostRun run = runHost({"verify", "--trust", sample("root.pem"), "--certs", sample("ca.pem"),
+                                 sample("ee.pem"), sample("ca.pem")});
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out << run.err;
+    const int ee = statusOf(lines[0], sample("ee.pem") + ": ");
+    const int ca = statusOf(lines[1], sample("ca.pem") + ": ");
+    EXPECT_EQ(run.exitStatus, exitFor({ee, ca}));
+}
+
+TEST(NUVHostSample, BuildPrintsTheChainAnchorFirst) {
+    const HostRun run = runHost(
+        {"verify", "--build", "--trust", sample("root.pem"), "--certs", sample("ca.pem"), sample("ee.pem")});
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_FALSE(lines.empty()) << run.err;
+    const int status = statusOf(lines.back());
+    EXPECT_EQ(run.exitStatus, exitFor({status}));
+    const std::vector<std::string> subjects(lines.begin(), lines.end() - 1);
+    if (status != 0) {
+        EXPECT_TRUE(subjects.empty()) << run.out;
+        return;
+    }
+    EXPECT_EQ(subjects, (std::vector<std::string>{"CN=nuv7 Sample Root CA,O=nuv7 Samples,C=XX",
+                                                   "CN=nuv7 Sample Intermediate CA,O=nuv7 Samples,C=XX",
+                                                   "CN=www.example.test,O=nuv7 Samples,C=XX"}));
+}
+
+TEST(NUVHostSample, TraceFileRecordsTheLoadedPlugin) {
+    TempDir dir;
+    const fs::path trace = dir.path() / "trace.log";
+    const HostRun run = runHost(chainArgs({"--trace", trace.string()}, kSampleChain));
+    EXPECT_NE(run.exitStatus, 2) << run.err;
+    // Tracing starts before the plug-in is loaded, so its start-up record is there.
+    EXPECT_NE(readText(trace).find(fs::canonical(kBinDir / "libnuv7ostl_64.so").string()), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "support/testgeneralname.h"
+
+#include <openssl/x509v3.h>
+
+namespace {
+
+TestDer::Bytes bytesOf(const std::string& text) { return TestDer::Bytes(text.begin(), text.end()); }
+
+}
+
+TestGeneralName::TestGeneralName(int type, Bytes value, TestName name)
+    : type_(type), value_(std::move(value)), name_(std::move(name)) {}
+
+TestGeneralName TestGeneralName::email(const std::string& address) { return {GEN_EMAIL, bytesOf(address)}; }
+
+TestGeneralName TestGeneralName::dns(const std::string& host) { return {GEN_DNS, bytesOf(host)}; }
+
+TestGeneralName TestGeneralName::uri(const std::string& uri) { return {GEN_URI, bytesOf(uri)}; }
+
+TestGeneralName TestGeneralName::ip(const Bytes& bytes) { return {GEN_IPADD, bytes}; }
+
+TestGeneralName TestGeneralName::dirName(const TestName& name) { return {GEN_DIRNAME, {}, name}; }
+
+TestGeneralName::Bytes TestGeneralName::der() const {
+    OsslPtr<GENERAL_NAME, GENERAL_NAME_free> name(GENERAL_NAME_new());
+    TestDer::check(name != nullptr, "GeneralName");
+    if (type_ == GEN_DIRNAME) {
+        GENERAL_NAME_set0_value(name.get(), type_, name_.x509().release());
+    } else {
+        OsslPtr<ASN1_STRING, ASN1_STRING_free> value(
+            ASN1_STRING_type_new(type_ == GEN_IPADD ? V_ASN1_OCTET_STRING : V_ASN1_IA5STRING));
+        TestDer::check(value && ASN1_STRING_set(value.get(), value_.data(), static_cast<int>(value_.size())) == 1,
+                       "GeneralName");
+        GENERAL_NAME_set0_value(name.get(), type_, value.release());
+    }
+    return TestDer::encode(i2d_GENERAL_NAME, name.get());
+}
+
+TestGeneralName::Bytes TestGeneralName::names(const std::vector<TestGeneralName>& list) {
+    std::vector<Bytes> parts;
+    for (const TestGeneralName& name : list) parts.push_back(name.der());
+    return TestDer::sequence(parts);
+}

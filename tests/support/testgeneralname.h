@@ -1,0 +1,34 @@
+// One GeneralName for alternative names and name constraints.
+#ifndef TESTGENERALNAME_H
+#define TESTGENERALNAME_H
+
+#include <string>
+#include <vector>
+
+#include "support/testder.h"
+#include "support/testname.h"
+
+class TestGeneralName {
+public:
+    using Bytes = TestDer::Bytes;
+
+    static TestGeneralName email(const std::string& address);
+    static TestGeneralName dns(const std::string& host);
+    static TestGeneralName uri(const std::string& uri);
+    // 4 or 16 bytes for an address; 8 or 32 (address and mask) in a constraint.
+    static TestGeneralName ip(const Bytes& bytes);
+    static TestGeneralName dirName(const TestName& name);
+
+    Bytes der() const;
+    // The GeneralNames sequence of a list of names.
+    static Bytes names(const std::vector<TestGeneralName>& list);
+
+private:
+    TestGeneralName(int type, Bytes value, TestName name = {});
+
+    int type_;
+    Bytes value_;
+    TestName name_;
+};
+
+#endif
