@@ -464,6 +464,21 @@ TEST(AsnSequenceTest, MembersHoldingTheirDefaultAreOmitted) {
     EXPECT_EQ(der(sample), TestDer::sequence({hex("A0 03 02 01 02"), kSerial5, kKind123}));
 }
 
+// A member removed or added after the encoding was cached makes the cache
+// stale: the next write reflects the change.
+TEST(AsnSequenceTest, AddingOrRemovingAMemberAfterWritingReencodes) {
+    Sample sample(0);
+    ASSERT_EQ(sample.serial.set_value(5L), 0);
+    ASSERT_EQ(sample.kind.set_value("1.2.3"), 0);
+    ASSERT_EQ(sample.note.set_value(NUVASN_IA5String, "n"), 0);
+    const Bytes withNote = TestDer::sequence({kSerial5, hex("16 01 6E"), kKind123});
+    EXPECT_EQ(der(sample), withNote);
+    sample.note.empty();
+    EXPECT_EQ(der(sample), TestDer::sequence({kSerial5, kKind123}));
+    ASSERT_EQ(sample.note.set_value(NUVASN_IA5String, "n"), 0);
+    EXPECT_EQ(der(sample), withNote);
+}
+
 // ---------------------------------------------------------------- SEQUENCE OF
 
 // An element that counts its instances, so that a list can be shown to

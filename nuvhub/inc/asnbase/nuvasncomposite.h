@@ -49,6 +49,12 @@ protected:
     // its inner value.
     std::vector<NUVASNObject*> children_;
     bool emptyPermitted_ = true;
+
+private:
+    void note_encoded() const override;
+    // Which members were present when the cached encoding was made: a
+    // member removed or added since makes the cache stale.
+    mutable std::vector<bool> presentAtEncoding_;
 };
 
 #endif

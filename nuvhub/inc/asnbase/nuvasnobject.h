@@ -101,6 +101,9 @@ protected:
     // Records the encoding just decoded, so that write() returns exactly
     // the received bytes.
     void keep_encoding(const unsigned char* start, const unsigned char* end);
+    // Called whenever an encoding is cached, so that a composite can note
+    // which members it covered.
+    virtual void note_encoded() const;
 
     NUVASNSecurityType security_;
     uint32_t tag_;

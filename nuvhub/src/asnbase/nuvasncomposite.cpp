@@ -36,10 +36,19 @@ bool NUVASNComposite::is_constructed() const { return true; }
 bool NUVASNComposite::should_generate_constructed() const { return true; }
 
 bool NUVASNComposite::is_encoding_valid() const {
-    if (!NUVASNObject::is_encoding_valid()) return false;
-    return std::all_of(children_.begin(), children_.end(), [](const NUVASNObject* child) {
-        return child == nullptr || !child->is_present() || child->is_encoding_valid();
-    });
+    if (!NUVASNObject::is_encoding_valid() || presentAtEncoding_.size() != children_.size()) return false;
+    for (size_t i = 0; i < children_.size(); ++i) {
+        const NUVASNObject* child = children_[i];
+        bool present = child != nullptr && child->is_present();
+        if (present != presentAtEncoding_[i] || (present && !child->is_encoding_valid())) return false;
+    }
+    return true;
+}
+
+void NUVASNComposite::note_encoded() const {
+    presentAtEncoding_.resize(children_.size());
+    for (size_t i = 0; i < children_.size(); ++i)
+        presentAtEncoding_[i] = children_[i] != nullptr && children_[i]->is_present();
 }
 
 bool NUVASNComposite::is_present() const {

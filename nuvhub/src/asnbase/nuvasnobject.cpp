@@ -131,6 +131,7 @@ int NUVASNObject::write(NUVASNBuffer& out) const {
     element.append(contents);
     encoding_ = element.bytes();
     encodingValid_ = true;
+    note_encoded();
     out.append(element);
     return 0;
 }
@@ -164,4 +165,7 @@ void NUVASNObject::mark_assigned() {
 void NUVASNObject::keep_encoding(const unsigned char* start, const unsigned char* end) {
     encoding_.assign(start, end);
     encodingValid_ = true;
+    note_encoded();
 }
+
+void NUVASNObject::note_encoded() const {}

@@ -4,27 +4,21 @@
 #include <cstdint>
 #include <limits>
 
-#include "crypto/nuvcptutility.h"
 #include "nuvasnutility.h"
 #include "nuvexception.h"
 #include "nuvhosterror.h"
+#include "nuvpemreader.h"
 #include "nuvutility.h"
 #include "sys/nuvsysfile.h"
 
 namespace {
 
-const char kBegin[] = "-----BEGIN ";
-const char kDashes[] = "-----";
 const char kCertificateLabel[] = "CERTIFICATE";
 // Decoding views hold 32-bit lengths.
 constexpr size_t kMaxFileBytes = std::min<size_t>(NUVSysFile::kDefaultMaxBytes, UINT32_MAX);
 
 [[noreturn]] void fileError(const std::string& path, const std::string& reason) {
     throw NUVHostError(path + ": " + reason, false);
-}
-
-NUVASNCBuffer viewOf(const std::string& text, size_t from, size_t to) {
-    return NUVASNCBuffer(reinterpret_cast<const unsigned char*>(text.data()) + from, static_cast<uint32_t>(to - from));
 }
 
 }  // namespace
@@ -44,7 +38,7 @@ std::vector<std::unique_ptr<NUVASNx509Certificate>> NUVHostCertReader::read(cons
     if (!NUVSysFile::readAll(path, bytes, error, kMaxFileBytes)) throw NUVHostError(error, false);
     const std::string text(bytes.begin(), bytes.end());
     std::vector<std::unique_ptr<NUVASNx509Certificate>> certificates;
-    if (text.find(kBegin) == std::string::npos) {
+    if (!NUVPEMReader::isPem(text)) {
         certificates.push_back(decode(path, NUVASNCBuffer(bytes.data(), static_cast<uint32_t>(bytes.size()))));
         return certificates;
     }
@@ -55,27 +49,18 @@ std::vector<std::unique_ptr<NUVASNx509Certificate>> NUVHostCertReader::read(cons
 
 std::vector<NUVBuffer> NUVHostCertReader::pemCertificates(const std::string& path, const std::string& text,
                                                           size_t limit) {
-    std::vector<NUVBuffer> blocks;
-    size_t pos = 0;
-    for (size_t begin; blocks.size() < limit && (begin = text.find(kBegin, pos)) != std::string::npos;) {
-        const size_t labelStart = begin + sizeof kBegin - 1;
-        const size_t labelEnd = text.find(kDashes, labelStart);
-        if (labelEnd == std::string::npos || text.find('\n', labelStart) < labelEnd)
-            fileError(path, "malformed PEM BEGIN line");
-        const std::string label = text.substr(labelStart, labelEnd - labelStart);
-        const std::string endLine = "-----END " + label + kDashes;
-        const size_t bodyStart = labelEnd + sizeof kDashes - 1;
-        const size_t bodyEnd = text.find(endLine, bodyStart);
-        if (bodyEnd == std::string::npos) fileError(path, "PEM block " + label + " has no END line");
-        pos = bodyEnd + endLine.size();
-        if (label != kCertificateLabel) continue;
-        try {
-            blocks.push_back(NUVCPTUtility::decodeData_BASE64(viewOf(text, bodyStart, bodyEnd)));
-        } catch (const NUVException& e) {
-            fileError(path, "PEM block " + std::to_string(blocks.size() + 1) + ": " + e.getMessage().str());
-        }
+    NUVPEMReader::Result pem = NUVPEMReader::split(text);
+    std::vector<NUVBuffer> certificates;
+    for (size_t i = 0; i < pem.blocks.size() && certificates.size() < limit; ++i) {
+        NUVPEMReader::Block& block = pem.blocks[i];
+        if (block.label != kCertificateLabel) continue;
+        if (!block.error.empty())
+            fileError(path, "PEM block " + std::to_string(certificates.size() + 1) + ": " + block.error);
+        certificates.push_back(std::move(block.der));
     }
-    return blocks;
+    // What lies past the certificates asked for does not matter.
+    if (certificates.size() < limit && !pem.error.empty()) fileError(path, pem.error);
+    return certificates;
 }
 
 std::unique_ptr<NUVASNx509Certificate> NUVHostCertReader::decode(const std::string& path, const NUVASNCBuffer& der) {

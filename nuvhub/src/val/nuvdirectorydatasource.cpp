@@ -6,20 +6,29 @@
 #include <string_view>
 #include <system_error>
 
-#include "crypto/nuvcptutility.h"
 #include "nuvexception.h"
+#include "nuvpemreader.h"
 
 namespace {
 
-constexpr const char kBegin[] = "-----BEGIN ";
-constexpr const char kDashes[] = "-----";
 constexpr const char kCertificateLabel[] = "CERTIFICATE";
 constexpr const char kCrlLabel[] = "X509 CRL";
 
 NUVASNCBuffer viewOf(const unsigned char* bytes, size_t n) { return NUVASNCBuffer(bytes, static_cast<uint32_t>(n)); }
 
-NUVASNCBuffer viewOf(std::string_view text, size_t from, size_t to) {
-    return viewOf(reinterpret_cast<const unsigned char*>(text.data()) + from, to - from);
+// Files one block of a CERTIFICATE or X509 CRL label; why it could not be
+// decoded or filed, or empty.
+std::string filePemBlock(NUVMemoryDataSource& store, const NUVPEMReader::Block& block) {
+    if (!block.error.empty()) return block.error;
+    try {
+        if (block.label == kCertificateLabel)
+            store.addCertificate(block.der.get());
+        else
+            store.addCRL(block.der.get());
+    } catch (const NUVException& e) {
+        return e.getMessage().str();
+    }
+    return {};
 }
 
 }  // namespace
@@ -74,47 +83,27 @@ void NUVDirectoryDataSource::loadFile(const std::string& path) {
         return;
     }
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (text.find(kBegin) != std::string_view::npos)
+    if (NUVPEMReader::isPem(text))
         loadPem(path, text);
     else if (!addDer(bytes.data(), bytes.size()))
         warn(path + ": neither a certificate nor a CRL, in DER or PEM");
 }
 
 void NUVDirectoryDataSource::loadPem(const std::string& path, std::string_view text) {
-    size_t pos = 0;
-    int blocks = 0;
+    const NUVPEMReader::Result pem = NUVPEMReader::split(text);
     bool found = false;
-    for (size_t begin; (begin = text.find(kBegin, pos)) != std::string_view::npos;) {
-        const size_t labelStart = begin + sizeof kBegin - 1;
-        const size_t labelEnd = text.find(kDashes, labelStart);
-        const std::string label(text.substr(labelStart, labelEnd - labelStart));
-        if (labelEnd == std::string_view::npos || label.find('\n') != std::string::npos) {
-            warn(path + ": malformed PEM BEGIN line");
-            return;
-        }
-        const std::string endLine = "-----END " + label + kDashes;
-        const size_t bodyStart = labelEnd + sizeof kDashes - 1;
-        const size_t bodyEnd = text.find(endLine, bodyStart);
-        if (bodyEnd == std::string_view::npos) {
-            warn(path + ": PEM block " + label + " has no END line");
-            return;
-        }
-        ++blocks;
-        pos = bodyEnd + endLine.size();
+    for (size_t i = 0; i < pem.blocks.size(); ++i) {
+        const NUVPEMReader::Block& block = pem.blocks[i];
         // Other blocks of a bundle, such as keys, are no business of a data source.
-        if (label != kCertificateLabel && label != kCrlLabel) continue;
+        if (block.label != kCertificateLabel && block.label != kCrlLabel) continue;
         found = true;
-        try {
-            const NUVBuffer der = NUVCPTUtility::decodeData_BASE64(viewOf(text, bodyStart, bodyEnd));
-            if (label == kCertificateLabel)
-                addCertificate(der.get());
-            else
-                addCRL(der.get());
-        } catch (const NUVException& e) {
-            warn(path + ": PEM block " + std::to_string(blocks) + " (" + label + "): " + e.getMessage().str());
-        }
+        const std::string error = filePemBlock(*this, block);
+        if (!error.empty()) warn(path + ": PEM block " + std::to_string(i + 1) + " (" + block.label + "): " + error);
     }
-    if (!found) warn(path + ": PEM without a CERTIFICATE or X509 CRL block");
+    if (!pem.error.empty())
+        warn(path + ": " + pem.error);
+    else if (!found)
+        warn(path + ": PEM without a CERTIFICATE or X509 CRL block");
 }
 
 bool NUVDirectoryDataSource::addDer(const unsigned char* bytes, size_t n) {
