@@ -3,9 +3,11 @@
 #include "crypto/nuvcptutility.h"
 #include "nuvasnutility.h"
 #include "nuvchainstate.h"
+#include "nuvmyiter.h"
 #include "nuvtracelog.h"
 #include "nuvutility.h"
 #include "nuvvalcert.h"
+#include "nuvvalpath.h"
 #include "nuvvalvertex.h"
 #include "x509/nuvasncertificatecontainer.h"
 #include "x509/nuvasnx509certificate.h"
@@ -116,13 +118,192 @@ int NUVNativeValidator::handleException(const NUVString& file, int line) {
     return 575001;
 }
 
-// Path building arrives with the issuer search; until then no path reaches
-// a trust anchor.
-NUVChainResult NUVNativeValidator::buildChain(const NUVASNx509Certificate&, NUVASNCertificateContainer*, bool) {
+NUVChainResult NUVNativeValidator::buildChain(const NUVASNx509Certificate& target, NUVASNCertificateContainer* extra,
+                                              bool build) {
     NUV_TRACE_SCOPE("buildChain");
     NUVChainResult result;
     result.status = 575010;
+    std::unique_ptr<NUVASNCertificateContainer> chain;
+    try {
+        NUVValPath path;
+        std::unique_ptr<NUVASNx509Certificate> copy(copyCertificate(target));
+        const bool anchor = isAnchor(*copy);
+        path.push(createSubjectVertex(copy.release(), anchor));
+        while (result.status != 0 && !path.empty() && !path.exhausted()) {
+            if (NUVTraceLog::wants(NUV_TRACE_COMPONENT, NUV_TRACE_CHAIN))
+                traceChain(" - Current built chain:", path.checks());
+            if (path.top().getIterator() == nullptr)
+                result.status = finishPath(path, build, chain);
+            else
+                extendPath(path, extra);
+        }
+        if (result.status != 0 && path.exhausted())
+            NUV_TRACE_TEXT(NUV_TRACE_DIAGNOSTIC, "Search stopped: its budget of issuer candidates or of path "
+                                                 "validations is used up.");
+    } catch (NUVException& e) {
+        result.status = handleException(e);
+    } catch (...) {
+        result.status = handleException(__FILE__, __LINE__);
+    }
+    if (result.status == 0) result.chain = chain.release();
     return result;
+}
+
+int NUVNativeValidator::finishPath(NUVValPath& path, bool build, std::unique_ptr<NUVASNCertificateContainer>& chain) {
+    int status = 0;
+    path.spendValidation();
+    try {
+        std::vector<NUVValCert*> list = path.checks();
+        status = validateChain(list);
+        if (status == 0 && build) handOut(path, chain);
+    } catch (NUVException& e) {
+        status = handleException(e);
+    } catch (...) {
+        status = handleException(__FILE__, __LINE__);
+    }
+    if (status == 0) return 0;
+    // Backtrack: the vertex below resumes its own search at the next pass.
+    chain.reset();
+    if (!path.empty()) path.pop();
+    return status;
+}
+
+void NUVNativeValidator::handOut(NUVValPath& path, std::unique_ptr<NUVASNCertificateContainer>& chain) {
+    chain = std::make_unique<NUVASNCertificateContainer>(NUV_OWNING);
+    while (!path.empty()) {
+        std::unique_ptr<NUVValVertex> vertex(path.release());
+        chain->push_back(&vertex->getCert()->getCertificate());
+        vertex->getCert()->releaseCertificate();
+    }
+}
+
+void NUVNativeValidator::extendPath(NUVValPath& path, NUVASNCertificateContainer* extra) {
+    NUVValVertex* issuer = findIssuer(path.top(), extra, path);
+    if (issuer != nullptr) {
+        path.push(issuer);
+        return;
+    }
+    // A search stopped by its budget is no dead end; the caller ends it.
+    if (path.exhausted()) return;
+    traceDeadEnd(path.top().getCert()->getCertificate().issuer());
+    path.pop();
+}
+
+void NUVNativeValidator::traceDeadEnd(const NUVASNx500Name& issuer) {
+    NUV_TRACE_TEXT(NUV_TRACE_DIAGNOSTIC, "Dead End!  Couldn't find any (more) issuer certificates.");
+    NUV_TRACE_LINE(NUV_TRACE_DIAGNOSTIC, [&] {
+        return NUVString("Failed to find certificate with subjectName: ") +
+               NUVASNUtility::getRFC2253String(issuer, false, NUVASNUtility::RFC2253_DEFAULT);
+    });
+}
+
+NUVValVertex* NUVNativeValidator::createSubjectVertex(NUVASNx509Certificate* certificate, bool anchor) {
+    NUV_TRACE_SCOPE("createSubjectVertex");
+    std::unique_ptr<DNIter> iterator;
+    try {
+        if (!anchor) iterator = std::make_unique<MyIter>(trustPoints, certDataSources);
+    } catch (...) {
+        delete certificate;
+        throw;
+    }
+    // makeVertex gives the certificate to its check object at once, and the
+    // iterator to the vertex only when the vertex is made.
+    NUVValVertex* vertex = makeVertex(certificate, iterator.get());
+    iterator.release();
+    return vertex;
+}
+
+// Candidates come from the left-overs of the last source asked, the trust
+// points, the caller's extra certificates, then the certificate sources.
+NUVValVertex* NUVNativeValidator::findIssuer(NUVValVertex& vertex, NUVASNCertificateContainer* extra,
+                                             NUVValPath& path) {
+    NUV_TRACE_SCOPE("findIssuer");
+    auto* it = static_cast<MyIter*>(vertex.getIterator());
+    if (it == nullptr) return nullptr;
+    const NUVASNx509Certificate& certificate = vertex.getCert()->getCertificate();
+    // A self-issued certificate that is no trust anchor has no issuer to look for.
+    if (NUVASNx500Name::compare(certificate.subject(), certificate.issuer()) == 0) return nullptr;
+    NUVValVertex* found = takePending(vertex, *it, path);
+    if (found == nullptr) found = askSources(vertex, *it, trustPoints, it->trustPointPos, true, path);
+    if (found == nullptr && extra != nullptr) found = searchExtras(vertex, *it, *extra, path);
+    if (found == nullptr) found = askSources(vertex, *it, certDataSources, it->certSourcePos, false, path);
+    return found;
+}
+
+NUVValVertex* NUVNativeValidator::takePending(NUVValVertex& vertex, MyIter& it, NUVValPath& path) {
+    NUVValVertex* found = nullptr;
+    while (found == nullptr && it.pending != nullptr && !it.pending->empty()) {
+        try {
+            std::unique_ptr<NUVASNx509Certificate> candidate(
+                static_cast<NUVASNx509Certificate*>(it.pending->pop_front()));
+            found = offer(vertex, std::move(candidate), it.pendingFromTrustPoint, path);
+        } catch (NUVException& e) {
+            NUVTraceLog::exception(e);
+        }
+    }
+    return found;
+}
+
+// Each source is asked once per vertex, under the issuer name; one whose
+// query fails is skipped. The position moves on before the candidates are
+// tried, so that the next call first takes the rest of them.
+NUVValVertex* NUVNativeValidator::askSources(NUVValVertex& vertex, MyIter& it, const NUVDataSourceClones& sources,
+                                             NUVDataSourceClones::const_iterator& position, bool fromTrustPoint,
+                                             NUVValPath& path) {
+    const NUVASNx500Name& issuer = vertex.getCert()->getCertificate().issuer();
+    NUVValVertex* found = nullptr;
+    while (found == nullptr && position != sources.end() && !path.exhausted()) {
+        NUVDataSource* source = *position++;
+        it.pending.reset();
+        it.pendingFromTrustPoint = fromTrustPoint;
+        try {
+            it.pending.reset(source->getCertificatesBySubject(issuer));
+        } catch (NUVException& e) {
+            NUVTraceLog::exception(e);
+            continue;
+        }
+        if (it.pending != nullptr && path.spendCandidates(it.pending->size())) found = takePending(vertex, it, path);
+    }
+    return found;
+}
+
+NUVValVertex* NUVNativeValidator::searchExtras(NUVValVertex& vertex, MyIter& it,
+                                               const NUVASNCertificateContainer& extra, NUVValPath& path) {
+    const NUVASNx500Name& issuer = vertex.getCert()->getCertificate().issuer();
+    NUVValVertex* found = nullptr;
+    while (found == nullptr && it.extraIndex < extra.size() && path.spendCandidates(1)) {
+        const auto index = static_cast<unsigned int>(it.extraIndex++);
+        try {
+            const NUVASNx509Certificate& candidate = *extra.at(index);
+            if (NUVASNx500Name::compare(candidate.subject(), issuer) != 0) continue;
+            // The caller keeps its certificates; the path holds copies.
+            found = offer(vertex, std::unique_ptr<NUVASNx509Certificate>(copyCertificate(candidate)), false, path);
+        } catch (NUVException& e) {
+            NUVTraceLog::exception(e);
+        }
+    }
+    return found;
+}
+
+// A candidate already on the path is refused like one that couldBeMyIssuer
+// refuses: certificates that certify each other would otherwise stack
+// without end.
+NUVValVertex* NUVNativeValidator::offer(NUVValVertex& vertex, std::unique_ptr<NUVASNx509Certificate> candidate,
+                                        bool fromTrustPoint, NUVValPath& path) {
+    if (path.holds(*candidate)) {
+        NUV_TRACE_LINE(NUV_TRACE_DIAGNOSTIC, [&] {
+            return NUVString("Found a matching certificate, but ") +
+                   NUVASNUtility::getRFC2253String(candidate->subject(), false, NUVASNUtility::RFC2253_DEFAULT) +
+                   " already stands on the path.";
+        });
+        return nullptr;
+    }
+    if (!vertex.couldBeMyIssuer(*candidate, fromTrustPoint)) return nullptr;
+    // Every trust-point certificate is an anchor; without trust points, any
+    // self-signed certificate is.
+    const bool anchor =
+        fromTrustPoint || (trustPoints.empty() && NUVCPTUtility::isSelfSigned(*candidate, *algorithmFactory));
+    return createSubjectVertex(candidate.release(), anchor);
 }
 
 bool NUVNativeValidator::isAnchor(const NUVASNx509Certificate& certificate) {
@@ -133,7 +314,7 @@ bool NUVNativeValidator::isAnchor(const NUVASNx509Certificate& certificate) {
     for (NUVDataSource* source : trustPoints) {
         try {
             std::unique_ptr<NUVASNCertificateContainer> anchors(source->getCertificatesBySubject(certificate.subject()));
-            for (unsigned int i = 0; i < anchors->size(); ++i)
+            for (unsigned int i = 0; anchors != nullptr && i < anchors->size(); ++i)
                 if (NUVASNObject::compare(certificate, *anchors->at(i)) == 0) return true;
         } catch (NUVException& e) {
             NUVTraceLog::exception(e);

@@ -16,6 +16,8 @@
 
 class NUVValCert;
 class NUVValVertex;
+class NUVValPath;
+class NUVASNx500Name;
 class NUVASNx509Certificate;
 
 typedef NUVPtrContainer<NUVDataSourceList> NUVDataSourceClones;
@@ -59,8 +61,19 @@ public:
     const NUVCPTAlgorithmFactory& getAlgorithmFactory() const { return *algorithmFactory; }
 
 protected:
-    // Builds and validates a path from the target (both entry points).
+    // The depth-first path search of both entry points: climbs from the
+    // target issuer by issuer to a trust anchor, validates each complete
+    // path, and backtracks until one validates or no candidate is left.
+    // With build, the validated chain is handed out, trust anchor first.
+    // Never throws.
     NUVChainResult buildChain(const NUVASNx509Certificate& target, NUVASNCertificateContainer* extra, bool build);
+    // The next acceptable issuer of the vertex, owned by the caller, or null
+    // when none is left; each call resumes where the last one for the same
+    // vertex stopped.
+    NUVValVertex* findIssuer(NUVValVertex& vertex, NUVASNCertificateContainer* extra, NUVValPath& path);
+    // A new vertex owning `certificate` (also when making it fails); a
+    // trust anchor gets no issuer iterator.
+    NUVValVertex* createSubjectVertex(NUVASNx509Certificate* certificate, bool anchor);
     // Validates one chain of check objects, trust anchor first.
     int validateChain(std::vector<NUVValCert*>& chain);
     // A certificate from a trust-point source with this very encoding, or,
@@ -73,6 +86,27 @@ protected:
     void traceChain(const char* heading, const std::vector<NUVValCert*>& chain) const;
 
 private:
+    class MyIter;
+
+    // One pass of the search over a path whose top vertex is a trust
+    // anchor: validates it, hands it out or backtracks; returns the status.
+    int finishPath(NUVValPath& path, bool build, std::unique_ptr<NUVASNCertificateContainer>& chain);
+    // Moves the certificates of a validated path into a new chain.
+    static void handOut(NUVValPath& path, std::unique_ptr<NUVASNCertificateContainer>& chain);
+    // One pass over a path that does not yet reach a trust anchor: pushes
+    // the next issuer of the top vertex, or pops it as a dead end.
+    void extendPath(NUVValPath& path, NUVASNCertificateContainer* extra);
+    // The four places candidates come from, in the order they are asked.
+    NUVValVertex* takePending(NUVValVertex& vertex, MyIter& it, NUVValPath& path);
+    NUVValVertex* askSources(NUVValVertex& vertex, MyIter& it, const NUVDataSourceClones& sources,
+                             NUVDataSourceClones::const_iterator& position, bool fromTrustPoint, NUVValPath& path);
+    NUVValVertex* searchExtras(NUVValVertex& vertex, MyIter& it, const NUVASNCertificateContainer& extra,
+                               NUVValPath& path);
+    // Tests one candidate and makes its vertex; null when it is refused.
+    NUVValVertex* offer(NUVValVertex& vertex, std::unique_ptr<NUVASNx509Certificate> candidate,
+                        bool fromTrustPoint, NUVValPath& path);
+    static void traceDeadEnd(const NUVASNx500Name& issuer);
+
     void construct(const NUVDataSourceList& trustPointList, const NUVDataSourceList& certList,
                    const NUVDataSourceList& crlList, const NUVCPTAlgorithmFactory& factory);
     NUVDataSourceClones trustPoints;

@@ -69,6 +69,12 @@ NUVValCert::~NUVValCert() {
     delete certificate;
 }
 
+NUVASNx509Certificate* NUVValCert::releaseCertificate() {
+    NUVASNx509Certificate* released = certificate;
+    certificate = nullptr;
+    return released;
+}
+
 NUVValExtensionMapping NUVValCert::mapExtension(const NUVASNx509Extension& extension) {
     NUV_TRACE_SCOPE("mapExtension");
     return lookup(extension, kCertKinds, std::size(kCertKinds));
@@ -112,8 +118,10 @@ int NUVValCert::validateSignature(NUVValCert& issuer, const NUVCPTAlgorithmFacto
 int NUVValCert::validateVersion() {
     NUV_TRACE_SCOPE("validateVersion");
     const NUVASNTBSCertificate& tbs = certificate->tbsCertificate;
-    long version = tbs.version.inner.get_value();
-    if (version < 0) require(NUVASN_ERR_RANGE);
+    // Only a version that cannot be read is an exception; any value read,
+    // negative ones included, is a version or not.
+    long version = 0;
+    require(tbs.version.inner.get_value(version));
     switch (version) {
     case 0:
         if (hasExtensions()) return 575014;

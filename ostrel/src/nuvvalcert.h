@@ -47,6 +47,9 @@ public:
     virtual NUVValidator* getValidator();
 
     NUVASNx509Certificate& getCertificate() const { return *certificate; }
+    // Hands the certificate to the caller, who then owns it; the check
+    // object no longer holds one and must only be destroyed.
+    NUVASNx509Certificate* releaseCertificate();
 
 protected:
     // The validation-method options of the owning validator.

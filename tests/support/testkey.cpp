@@ -1,6 +1,8 @@
 #include "support/testkey.h"
 
+#include <openssl/bio.h>
 #include <openssl/objects.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
 
 #include "support/osslfree.h"
@@ -25,6 +27,12 @@ TestKey TestKey::ecP256() { return TestKey(EVP_EC_gen("P-256")); }
 TestKey TestKey::ecP384() { return TestKey(EVP_EC_gen("P-384")); }
 
 TestKey TestKey::ed25519() { return TestKey(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519")); }
+
+TestKey TestKey::fromPrivateKeyPem(const std::string& pem) {
+    OsslPtr<BIO, BIO_free> text(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    TestDer::check(text != nullptr, "PEM buffer");
+    return TestKey(PEM_read_bio_PrivateKey(text.get(), nullptr, nullptr, nullptr));
+}
 
 TestKey::Bytes TestKey::publicKeyDer() const { return TestDer::encode(i2d_PUBKEY, key_.get()); }
 

@@ -18,6 +18,9 @@ public:
     static TestKey ecP256();
     static TestKey ecP384();
     static TestKey ed25519();
+    // A key read from PEM (PKCS#8 or a traditional private key), for
+    // fixtures whose certificates must stay the same from one run to the next.
+    static TestKey fromPrivateKeyPem(const std::string& pem);
 
     EVP_PKEY* get() const { return key_.get(); }
     // The SubjectPublicKeyInfo encoding.

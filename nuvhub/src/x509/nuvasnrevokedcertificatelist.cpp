@@ -4,7 +4,13 @@
 
 namespace {
 using Base = NUVASNSequenceOf<NUVASNRevokedCertificate>;
+
+// Three-way byte order of two serials' contents octets.
+int compareSerials(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    return NUVASNCBuffer::compare(NUVASNCBuffer(a.data(), static_cast<uint32_t>(a.size())),
+                                  NUVASNCBuffer(b.data(), static_cast<uint32_t>(b.size())));
 }
+}  // namespace
 
 NUVASNRevokedCertificateList::NUVASNRevokedCertificateList(NUVASNSecurityType security) : Base(security) {}
 
@@ -36,7 +42,7 @@ const NUVASNRevokedCertificate* NUVASNRevokedCertificateList::find(const unsigne
     const std::vector<unsigned char> key(serial, serial + length);
     auto hit =
         std::lower_bound(index_.begin(), index_.end(), key,
-                         [](const IndexEntry& entry, const std::vector<unsigned char>& k) { return entry.serial < k; });
+                         [](const IndexEntry& entry, const std::vector<unsigned char>& k) { return compareSerials(entry.serial, k) < 0; });
     if (hit == index_.end() || hit->serial != key) return nullptr;
     const NUVASNRevokedCertificate* entry = at(hit->position);
     // The entry may have been edited in place since the index was built.
@@ -52,6 +58,6 @@ void NUVASNRevokedCertificateList::build_index() const {
         if (serial.is_valid()) index_.push_back({serial.content(), i});
     }
     std::stable_sort(index_.begin(), index_.end(),
-                     [](const IndexEntry& a, const IndexEntry& b) { return a.serial < b.serial; });
+                     [](const IndexEntry& a, const IndexEntry& b) { return compareSerials(a.serial, b.serial) < 0; });
     indexed_ = true;
 }

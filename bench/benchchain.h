@@ -1,0 +1,72 @@
+// A certificate chain, trust anchor first, prepared once for each way a
+// benchmark validates it: our validators over the decoded certificates,
+// OpenSSL over its own decoded anchor and intermediates, and the bare
+// signature verifications with every key and signed part already at hand.
+#ifndef BENCHCHAIN_H
+#define BENCHCHAIN_H
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <openssl/evp.h>
+#include <openssl/x509_vfy.h>
+
+#include "nuvvalmethod.h"
+#include "support/osslfree.h"
+#include "support/testder.h"
+#include "val/nuvmemorydatasource.h"
+#include "x509/nuvasncertificatecontainer.h"
+
+class NUVNativeValidator;
+
+class BenchChain {
+public:
+    using Bytes = TestDer::Bytes;
+    enum class Validator { X509, PKIX };
+
+    // The validation time of every chain, 2020-06-01T00:00:00Z: inside
+    // PKITS and inside the fixture builder's default validity.
+    static constexpr time_t kValidationTime = 1590969600;
+
+    // The chain of PKITS case 4.1.1, or nothing (with the reason) when the
+    // PKITS certificates are not there.
+    static std::unique_ptr<BenchChain> pkits411(std::string& why);
+    // `length` ECDSA P-256 certificates made by the fixture builder.
+    static std::unique_ptr<BenchChain> ecdsaP256(size_t length);
+
+    explicit BenchChain(std::vector<Bytes> der);
+    ~BenchChain();
+    BenchChain(const BenchChain&) = delete;
+    BenchChain& operator=(const BenchChain&) = delete;
+
+    // Each returns 0 when the chain validates; what a failure returns is
+    // the engine's own code.
+    int validate(Validator kind);
+    int verifyWithOpenssl() const;
+    int verifySignatures() const;
+
+private:
+    struct Signed {
+        Bytes tbs;
+        Bytes signature;
+        const EVP_MD* digest;
+    };
+
+    std::vector<Bytes> der_;
+    // Ours: the anchor in a trust-point store, the chain decoded once.
+    std::unique_ptr<NUVMemoryDataSource> trustPoints_;
+    NUVVALMethod::X509 x509_;
+    NUVVALMethod::PKIX pkix_;
+    std::unique_ptr<NUVNativeValidator> validators_[2];
+    std::unique_ptr<NUVASNCertificateContainer> chain_;
+    // OpenSSL: the anchor in a store, the intermediates untrusted.
+    OsslPtr<X509_STORE, X509_STORE_free> store_;
+    std::unique_ptr<STACK_OF(X509), void (*)(STACK_OF(X509)*)> untrusted_;
+    // The floor: for each certificate after the anchor, its issuer's key.
+    std::vector<OsslPtr<EVP_PKEY, EVP_PKEY_free>> issuerKeys_;
+    std::vector<Signed> signed_;
+};
+
+#endif

@@ -1,0 +1,71 @@
+// validateCertificateChain of our two validators on the same chains as
+// OpenSSL's X509_verify_cert, and the floor under all of them: the bare
+// signature verifications the chain needs. Names are
+// ChainValidation/<chain>/<engine>; scripts/bench.sh sets each figure
+// against the openssl and floor figures of its chain.
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "benchchain.h"
+
+namespace {
+
+struct Chain {
+    const char* name;
+    // The chain, or null with the reason it is missing.
+    std::function<std::unique_ptr<BenchChain>(std::string&)> make;
+};
+
+struct Engine {
+    const char* name;
+    int (*run)(BenchChain&);
+};
+
+const Chain kChains[] = {
+    {"pkits-4.1.1", BenchChain::pkits411},
+    {"ecdsa-p256-4", [](std::string&) { return BenchChain::ecdsaP256(4); }},
+};
+
+const Engine kEngines[] = {
+    {"pkix", [](BenchChain& chain) { return chain.validate(BenchChain::Validator::PKIX); }},
+    {"x509", [](BenchChain& chain) { return chain.validate(BenchChain::Validator::X509); }},
+    {"openssl", [](BenchChain& chain) { return chain.verifyWithOpenssl(); }},
+    {"floor", [](BenchChain& chain) { return chain.verifySignatures(); }},
+};
+
+// Each chain is made on its first use, so that a filtered run makes only
+// the chains it times.
+BenchChain* chainFor(const Chain& chain, std::string& why) {
+    static std::map<const Chain*, std::unique_ptr<BenchChain>> made;
+    auto found = made.find(&chain);
+    if (found == made.end()) found = made.emplace(&chain, chain.make(why)).first;
+    return found->second.get();
+}
+
+void run(benchmark::State& state, const Chain& chain, const Engine& engine) {
+    std::string why;
+    BenchChain* subject = chainFor(chain, why);
+    if (subject == nullptr) {
+        state.SkipWithError(why.empty() ? "chain unavailable" : why.c_str());
+        return;
+    }
+    if (int status = engine.run(*subject); status != 0) {
+        state.SkipWithError(("the chain does not validate: " + std::to_string(status)).c_str());
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(engine.run(*subject));
+}
+
+[[maybe_unused]] const bool registered = [] {
+    for (const Chain& chain : kChains)
+        for (const Engine& engine : kEngines)
+            benchmark::RegisterBenchmark((std::string("ChainValidation/") + chain.name + "/" + engine.name).c_str(),
+                                         [&chain, &engine](benchmark::State& state) { run(state, chain, engine); })
+                ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "nuvnameconstraints.h"
+
+#include "nuvasnutility.h"
+#include "nuvexception.h"
+#include "nuvtracescope.h"
+#include "nuvvalerrors.h"
+#include "x509/nuvasnoid.h"
+#include "x509/nuvasnxnameconstraints.h"
+
+namespace {
+
+void check(int rc) {
+    if (rc != 0) NUV_THROW(NUVASNException, rc, "");
+}
+
+bool handledForm(int form) {
+    switch (form) {
+    case NUVASNGeneralName::RFC822_NAME:
+    case NUVASNGeneralName::DNS_NAME:
+    case NUVASNGeneralName::DIRECTORY_NAME:
+    case NUVASNGeneralName::URI:
+    case NUVASNGeneralName::IP_ADDRESS: return true;
+    default: return false;
+    }
+}
+
+// The rfc822Name of an emailAddress value, when the value is an IA5String.
+std::unique_ptr<NUVASNGeneralName> emailAddress(const NUVASNAttributeTypeAndValue& attribute) {
+    NUVASNCharString value(0);
+    check(attribute.value.decode_as(value));
+    if (value.get_codeset() != NUVASN_IA5String) return nullptr;
+    NUVBuffer text;
+    check(value.get_value_IA5(text));
+    auto address = std::make_unique<NUVASNGeneralName>(0);
+    check(address->select(NUVASNGeneralName::RFC822_NAME));
+    check(address->rfc822Name.set_value(NUVASN_IA5String, text.toString()));
+    return address;
+}
+
+}  // namespace
+
+int NUVNameConstraints::enforceNameConstraints(const NUVASNx500Name& subject, const GeneralNames* subjectAltName,
+                                               const NUVNameState& permitted, const NUVNameState& excluded) {
+    NUV_TRACE_SCOPE("enforceNameConstraints");
+    if (permitted.unboundedConstraints() && !excluded.haveConstraints()) return 0;
+    int status = 0;
+    if (subject.size() > 0) status = checkSubject(subject, subjectAltName == nullptr, permitted, excluded);
+    for (unsigned int i = 0; status == 0 && subjectAltName != nullptr && i < subjectAltName->size(); ++i)
+        status = checkName(*subjectAltName->at(i), permitted, excluded);
+    return status;
+}
+
+int NUVNameConstraints::checkSubject(const NUVASNx500Name& subject, bool emails, const NUVNameState& permitted,
+                                     const NUVNameState& excluded) {
+    std::vector<std::unique_ptr<NUVASNGeneralName>> addresses;
+    if (emails) extractEmailAddress(addresses, subject);
+    for (const auto& address : addresses)
+        if (int status = checkName(*address, permitted, excluded)) return status;
+    NUVASNGeneralName directoryName(0);
+    check(directoryName.select(NUVASNGeneralName::DIRECTORY_NAME));
+    NUVASNUtility::setDEREncoding(NUVASNUtility::getDEREncoding(subject), directoryName.directoryName.inner);
+    return checkName(directoryName, permitted, excluded);
+}
+
+int NUVNameConstraints::checkName(const NUVASNGeneralName& name, const NUVNameState& permitted,
+                                  const NUVNameState& excluded) {
+    if (!permitted.isPermitted(name)) return NUVVAL_ERR_NAME_NOT_PERMITTED;
+    return excluded.isExcluded(name) ? NUVVAL_ERR_NAME_EXCLUDED : 0;
+}
+
+int NUVNameConstraints::updateNameConstraintsState(const NUVASNXNameConstraints* nameConstraints, bool critical,
+                                                   NUVNameState& permitted, NUVNameState& excluded,
+                                                   const SubtreeCheck& check) {
+    NUV_TRACE_SCOPE("updateNameConstraintsState");
+    if (nameConstraints == nullptr) return 0;
+    if (!critical) return NUVVAL_ERR_NAMECONSTRAINTS_NOT_CRITICAL;
+    int status = 0;
+    if (nameConstraints->permittedSubtrees.is_present()) {
+        status = check(nameConstraints->permittedSubtrees);
+        if (status == 0) permitted.intersectWith(nameConstraints->permittedSubtrees);
+    }
+    if (status == 0 && nameConstraints->excludedSubtrees.is_present()) {
+        status = check(nameConstraints->excludedSubtrees);
+        if (status == 0) excluded.unionWith(nameConstraints->excludedSubtrees);
+    }
+    return status;
+}
+
+int NUVNameConstraints::validateGeneralSubtrees(const Subtrees& subtrees) {
+    NUV_TRACE_SCOPE("validateGeneralSubtrees");
+    for (unsigned int i = 0; i < subtrees.size(); ++i) {
+        const NUVASNGeneralSubtree& subtree = *subtrees.at(i);
+        long minimum = 0;
+        check(subtree.minimum.get_value(minimum));
+        if (minimum != 0) return NUVVAL_ERR_SUBTREE_MINIMUM;
+        if (subtree.maximum.is_present()) return NUVVAL_ERR_SUBTREE_MAXIMUM;
+        if (!handledForm(subtree.base.selected())) return NUVVAL_ERR_SUBTREE_NAME_FORM;
+    }
+    return 0;
+}
+
+bool NUVNameConstraints::extractEmailAddress(std::vector<std::unique_ptr<NUVASNGeneralName>>& out,
+                                             const NUVASNx500Name& name) {
+    NUV_TRACE_SCOPE("extractEmailAddress");
+    bool found = false;
+    for (unsigned int i = 0; i < name.size(); ++i) {
+        const NUVASNRDN& rdn = *name.at(i);
+        for (unsigned int j = 0; j < rdn.size(); ++j) {
+            const NUVASNObjectID& type = rdn.at(j)->type;
+            if (!type.is_equal(NUVASNOID::VALUE_EmailAddress, NUVASN_OID_COUNT(NUVASNOID::VALUE_EmailAddress))) continue;
+            if (auto address = emailAddress(*rdn.at(j))) {
+                out.push_back(std::move(address));
+                found = true;
+            }
+        }
+    }
+    return found;
+}

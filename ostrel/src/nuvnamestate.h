@@ -1,0 +1,83 @@
+// The name-constraint state of a chain: one subtree set for each GeneralName
+// form 0 to 7. The chain state holds two: the permitted subtrees, built
+// universal (every name of every form permitted), and the excluded
+// subtrees, built empty. Over a chain the permitted sets only narrow and
+// the excluded sets only grow.
+//
+// Names are tested against a whole set through an index of the set (built
+// on first use, dropped when the set changes), so that a certificate with
+// many names under many subtrees costs one search per name. The matchers
+// test one name against one subtree and follow the same rules.
+#ifndef NUVNAMESTATE_H
+#define NUVNAMESTATE_H
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "asnbase/nuvasncbuffer.h"
+#include "x509/nuvasngeneralsubtree.h"
+
+class NUVNameIndex;
+class NUVNameStateImpl;
+
+class NUVNameState {
+public:
+    using Subtrees = NUVASNSequenceOf<NUVASNGeneralSubtree>;
+    static constexpr int kForms = 8;
+
+    explicit NUVNameState(bool universal);
+    ~NUVNameState();
+    NUVNameState(const NUVNameState&) = delete;
+    NUVNameState& operator=(const NUVNameState&) = delete;
+
+    // Some set is universal or holds a subtree.
+    bool haveConstraints() const;
+    // Every set is universal.
+    bool unboundedConstraints() const;
+    // Tests of a name against the set of its form. Names of a form without
+    // a set are never constrained; a URI without a host lies within no
+    // permitted subtree and counts as excluded under any excluded one.
+    bool isPermitted(const NUVASNGeneralName& name) const;
+    bool isExcluded(const NUVASNGeneralName& name) const;
+
+    // Adds copies of the bases to the sets that are not universal.
+    void unionWith(const Subtrees& subtrees);
+    // Narrows each set of a form the subtrees name: a universal set takes
+    // copies of the bases; a finite set keeps only the recorded subtrees
+    // that one of the bases admits exactly as it does (the two lie within
+    // each other), so a set never gains a subtree.
+    void intersectWith(const Subtrees& subtrees);
+
+    // The set of form 0 to 7.
+    const NUVNameStateImpl& subtreeSet(int form) const { return *sets[form]; }
+
+    // Whether name lies within the subtree constraint, of the same form;
+    // 571004 for a form without matcher.
+    static bool patternMatches(const NUVASNGeneralName& name, const NUVASNGeneralName& constraint);
+    static bool matchRFC822(const NUVASNIA5String& name, const NUVASNIA5String& constraint);
+    static bool matchDNS(const NUVASNIA5String& name, const NUVASNIA5String& constraint);
+    static bool matchDN(const NUVASNx500Name& name, const NUVASNx500Name& constraint);
+    static bool matchURI(const NUVASNIA5String& name, const NUVASNIA5String& constraint);
+    static bool matchIPAddress(const NUVASNOctetString& name, const NUVASNOctetString& constraint);
+    // A constraint starting with '.' matches the names that end in it after
+    // at least one byte; any other only the same text. Case is ignored.
+    static bool matchPattern(const NUVASNCBuffer& name, const NUVASNCBuffer& constraint);
+    // The first n bytes of a and b are equal, ignoring case.
+    static bool strnIA5cmp(const unsigned char* a, const unsigned char* b, uint32_t n);
+
+private:
+    // constraint ends name, ignoring case, where the form's fit rule allows.
+    static bool endsFitting(const NUVASNCBuffer& name, const NUVASNCBuffer& constraint,
+                            bool (*fits)(const NUVASNCBuffer&, uint32_t));
+    static bool hasSet(int form) { return form >= 0 && form < kForms; }
+    static void checkForms(const Subtrees& subtrees);
+    void insertCopy(int form, const NUVASNGeneralName& base);
+    void narrow(int form, const std::vector<const NUVASNGeneralName*>& bases);
+    bool withinSet(const NUVASNGeneralName& name) const;
+
+    std::unique_ptr<NUVNameStateImpl> sets[kForms];
+    mutable std::unique_ptr<NUVNameIndex> indexes[kForms];
+};
+
+#endif

@@ -1,0 +1,587 @@
+// Name constraints: the matchers of each name form, the subtree sets of a
+// name-constraint state as they narrow and grow, and the checks a
+// certificate's names and NameConstraints go through.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "nuvasnutility.h"
+#include "nuvexception.h"
+#include "nuvnameconstraints.h"
+#include "nuvnamestate.h"
+#include "nuvnamestateimpl.h"
+#include "nuvvalerrors.h"
+#include "support/testgeneralname.h"
+#include "support/testname.h"
+#include "x509/nuvasnxnameconstraints.h"
+
+namespace {
+
+using Bytes = TestDer::Bytes;
+using GN = TestGeneralName;
+
+constexpr unsigned char kUtf8 = 0x0C;
+constexpr unsigned char kPrintable = 0x13;
+
+Bytes email(const std::string& text) { return GN::email(text).der(); }
+Bytes dns(const std::string& text) { return GN::dns(text).der(); }
+Bytes uri(const std::string& text) { return GN::uri(text).der(); }
+Bytes dir(const TestName& name) { return GN::dirName(name).der(); }
+Bytes dirDer(const Bytes& name) { return TestDer::tlv(0xA4, name); }
+Bytes ipBytes(const Bytes& octets) { return GN::ip(octets).der(); }
+Bytes otherName() {
+    return TestDer::tlv(TestDer::context(0, true),
+                        TestDer::cat({TestDer::oid("1.2.3.4"), TestDer::tlv(0xA0, TestDer::text(kUtf8, "x"))}));
+}
+Bytes registeredId() {
+    Bytes oid = TestDer::oid("1.2.3.4");
+    oid[0] = 0x88;
+    return oid;
+}
+
+// An address in text, 4 or 16 octets.
+Bytes octets(const char* text) {
+    unsigned char out[16];
+    if (inet_pton(AF_INET, text, out) == 1) return Bytes(out, out + 4);
+    EXPECT_EQ(inet_pton(AF_INET6, text, out), 1) << text;
+    return Bytes(out, out + 16);
+}
+Bytes ip(const char* address) { return ipBytes(octets(address)); }
+Bytes ip(const char* address, const char* mask) { return ipBytes(TestDer::cat({octets(address), octets(mask)})); }
+
+// Distinguished names element by element, for multi-valued RDNs.
+Bytes atv(const char* type, unsigned char tag, const std::string& value) {
+    return TestDer::sequence({TestDer::oid(type), TestDer::text(tag, value)});
+}
+Bytes rdn(const std::vector<Bytes>& attributes) { return TestDer::tlv(0x31, TestDer::cat(attributes)); }
+
+template <class T>
+std::unique_ptr<T> decoded(const Bytes& der) {
+    auto out = std::make_unique<T>(0);
+    NUVASNUtility::setDEREncoding(NUVBuffer(der), *out);
+    return out;
+}
+std::unique_ptr<NUVASNGeneralName> name(const Bytes& der) { return decoded<NUVASNGeneralName>(der); }
+
+// BaseDistance under its implicit tag.
+Bytes distance(unsigned char tag, long value) {
+    Bytes encoded = TestDer::integer(value);
+    encoded[0] = tag;
+    return encoded;
+}
+Bytes subtree(const Bytes& base, std::optional<long> minimum = {}, std::optional<long> maximum = {}) {
+    std::vector<Bytes> parts{base};
+    if (minimum) parts.push_back(distance(0x80, *minimum));
+    if (maximum) parts.push_back(distance(0x81, *maximum));
+    return TestDer::sequence(parts);
+}
+std::unique_ptr<NUVNameState::Subtrees> subtrees(const std::vector<Bytes>& bases) {
+    std::vector<Bytes> list;
+    for (const Bytes& base : bases) list.push_back(subtree(base));
+    return decoded<NUVNameState::Subtrees>(TestDer::sequence(list));
+}
+
+// A state whose permitted sets are narrowed by `permitted` (all universal
+// when it is empty) or whose excluded sets hold `excluded`.
+std::unique_ptr<NUVNameState> permittedState(const std::vector<Bytes>& permitted) {
+    auto state = std::make_unique<NUVNameState>(true);
+    if (!permitted.empty()) state->intersectWith(*subtrees(permitted));
+    return state;
+}
+std::unique_ptr<NUVNameState> excludedState(const std::vector<Bytes>& excluded) {
+    auto state = std::make_unique<NUVNameState>(false);
+    if (!excluded.empty()) state->unionWith(*subtrees(excluded));
+    return state;
+}
+
+// The encodings of the subtrees a set holds.
+std::set<Bytes> recorded(const NUVNameState& state, int form) {
+    std::set<Bytes> out;
+    for (const NUVASNGeneralName* base : state.subtreeSet(form))
+        out.insert(NUVASNUtility::getDEREncoding(*base).bytes());
+    return out;
+}
+
+void expectValError(const std::function<void()>& action, int code, const char* message) {
+    try {
+        action();
+        ADD_FAILURE() << "no exception";
+    } catch (const NUVVALException& e) {
+        EXPECT_EQ(e.getError(), code);
+        EXPECT_STREQ(e.getMessage().c_str(), message);
+    }
+}
+
+constexpr const char* kNameSize = "IPAddress size must be 4 (IPv4) or 16 (IPv6).";
+constexpr const char* kSubtreeSize = "IPAddress and mask size must be 8 (IPv4) or 32 (IPv6).";
+constexpr const char* kMaskShape = "IPAddress mask must be a contiguous prefix.";
+constexpr const char* kUnknownForm = "Unknown NUVASNGeneralName constraint type.";
+
+struct MatchCase {
+    const char* label;
+    Bytes name;
+    Bytes constraint;
+    bool within;
+};
+
+std::vector<MatchCase> matchCases() {
+    const TestName cUsOX{{"C", "US"}, {"O", "X"}};
+    const Bytes ab = rdn({atv("O", kUtf8, "a"), atv("OU", kUtf8, "b")});
+    const Bytes ba = rdn({atv("OU", kUtf8, "b"), atv("O", kUtf8, "a")});
+    const Bytes us = rdn({atv("C", kPrintable, "US")});
+    return {
+        {"rfc822 host", email("user@example.com"), email("example.com"), true},
+        {"rfc822 host in any case", email("USER@Example.COM"), email("eXample.com"), true},
+        {"rfc822 host, subdomain", email("user@mail.example.com"), email("example.com"), false},
+        {"rfc822 without at sign", email("example.com"), email("example.com"), false},
+        {"rfc822 at sign first", email("@example.com"), email("example.com"), false},
+        {"rfc822 at sign last", email("example.com@"), email("example.com"), false},
+        {"rfc822 last at sign splits", email("a@evil.org@example.com"), email("example.com"), true},
+        {"rfc822 first at sign does not", email("a@example.com@evil.org"), email("example.com"), false},
+        {"rfc822 domain, subdomain", email("user@mail.example.com"), email(".example.com"), true},
+        {"rfc822 domain, deeper", email("user@a.b.example.com"), email(".EXAMPLE.com"), true},
+        {"rfc822 domain, itself", email("user@example.com"), email(".example.com"), false},
+        {"rfc822 mailbox", email("User@Example.com"), email("user@example.com"), true},
+        {"rfc822 other mailbox", email("other@example.com"), email("user@example.com"), false},
+        {"rfc822 mailbox with at signs", email("a@b@example.com"), email("a@b@example.com"), true},
+        {"rfc822 empty constraint", email("user@example.com"), email(""), false},
+
+        {"dns itself", dns("example.com"), dns("example.com"), true},
+        {"dns in any case", dns("WWW.Example.COM"), dns("example.COM"), true},
+        {"dns deeper", dns("a.b.example.com"), dns("example.com"), true},
+        {"dns without label boundary", dns("badexample.com"), dns("example.com"), false},
+        {"dns dot and domain", dns(".example.com"), dns("example.com"), false},
+        {"dns last label", dns("com"), dns("example.com"), false},
+        {"dns leading dot is text", dns("www.example.com"), dns(".example.com"), false},
+        {"dns leading dot, same text", dns(".example.com"), dns(".example.com"), true},
+        {"dns leading dot after a label", dns("a..example.com"), dns(".example.com"), true},
+        {"dns empty constraint, empty name", dns(""), dns(""), true},
+        {"dns empty constraint, trailing dot", dns("a."), dns(""), true},
+        {"dns empty constraint, lone dot", dns("."), dns(""), false},
+        {"dns empty constraint, host", dns("example.com"), dns(""), false},
+
+        {"dn same", dir(cUsOX), dir(cUsOX), true},
+        {"dn below", dir({{"C", "US"}, {"O", "X"}, {"CN", "y"}}), dir(cUsOX), true},
+        {"dn shorter", dir({{"C", "US"}}), dir(cUsOX), false},
+        {"dn other order", dir({{"O", "X"}, {"C", "US"}}), dir(cUsOX), false},
+        {"dn by the name comparison", dir({{"C", "US"}, {"O", "  x "}, {"CN", "y"}}), dir(cUsOX), true},
+        {"dn rdn members in any order", dirDer(TestDer::sequence({us, ab})), dirDer(TestDer::sequence({us, ba})),
+         true},
+        {"dn empty constraint", dir(cUsOX), dir({}), true},
+
+        {"uri host", uri("http://example.com/path"), uri("example.com"), true},
+        {"uri scheme, port, case", uri("ftp://EXAMPLE.com:8021/a/b"), uri("example.COM"), true},
+        {"uri subdomain, host constraint", uri("http://www.example.com/"), uri("example.com"), false},
+        {"uri subdomain, domain constraint", uri("http://www.example.com/"), uri(".example.com"), true},
+        {"uri host, domain constraint", uri("http://example.com/"), uri(".example.com"), false},
+        {"uri user information", uri("http://user:pw@example.com/"), uri("example.com"), true},
+        {"uri user information naming a host", uri("http://example.com@evil.org/"), uri("example.com"), false},
+        {"uri host after user information", uri("http://example.com@evil.org/"), uri("evil.org"), true},
+        {"uri query", uri("http://example.com?next=http://evil.org/"), uri("example.com"), true},
+        {"uri query is no host", uri("http://example.com?next=http://evil.org/"), uri("evil.org"), false},
+        {"uri fragment", uri("http://example.com#top"), uri("example.com"), true},
+        {"uri ipv6 literal", uri("http://[2001:db8::1]:8080/"), uri("[2001:db8::1]"), true},
+        {"uri ipv6 literal is one host", uri("http://[2001:db8::1]/"), uri("[2001"), false},
+
+        {"ipv4 in network", ip("10.1.2.3"), ip("10.0.0.0", "255.0.0.0"), true},
+        {"ipv4-mapped in ipv4 network", ip("::ffff:10.1.2.3"), ip("10.0.0.0", "255.0.0.0"), true},
+        {"ipv4 outside", ip("11.0.0.1"), ip("10.0.0.0", "255.0.0.0"), false},
+        {"ipv4 network address unmasked", ip("10.1.2.3"), ip("10.0.0.1", "255.0.0.0"), true},
+        {"ipv4 host", ip("192.0.2.7"), ip("192.0.2.7", "255.255.255.255"), true},
+        {"ipv4 every address", ip("203.0.113.9"), ip("0.0.0.0", "0.0.0.0"), true},
+        {"ipv6 outside ipv4 every address", ip("2001:db8::1"), ip("0.0.0.0", "0.0.0.0"), false},
+        {"ipv6 in network", ip("2001:db8::1"), ip("2001:db8::", "ffff:ffff::"), true},
+        {"ipv6 outside", ip("2001:db9::1"), ip("2001:db8::", "ffff:ffff::"), false},
+        {"ipv6 network address unmasked", ip("2001:db8::1"), ip("2001:db8::ff", "ffff:ffff::"), true},
+        {"ipv4 in ipv4-mapped network", ip("10.9.9.9"), ip("::ffff:10.0.0.0", "ffff:ffff:ffff:ffff:ffff:ffff:ff00:0"),
+         true},
+    };
+}
+
+}  // namespace
+
+TEST(NameState, BuiltUniversalOrEmpty) {
+    NUVNameState universal(true), empty(false);
+    EXPECT_TRUE(universal.haveConstraints());
+    EXPECT_TRUE(universal.unboundedConstraints());
+    EXPECT_FALSE(empty.haveConstraints());
+    EXPECT_FALSE(empty.unboundedConstraints());
+    const auto host = name(dns("example.com"));
+    EXPECT_TRUE(universal.isPermitted(*host));
+    EXPECT_FALSE(empty.isPermitted(*host));
+    EXPECT_FALSE(universal.isExcluded(*host));
+}
+
+// The one-subtree matchers and a state holding that subtree must agree:
+// the state searches its index, the matcher compares the pair.
+TEST(NameState, MatchersAndTheStateAgree) {
+    for (const MatchCase& c : matchCases()) {
+        SCOPED_TRACE(c.label);
+        const auto n = name(c.name);
+        const auto constraint = name(c.constraint);
+        EXPECT_EQ(NUVNameState::patternMatches(*n, *constraint), c.within);
+        EXPECT_EQ(permittedState({c.constraint})->isPermitted(*n), c.within);
+        EXPECT_EQ(excludedState({c.constraint})->isExcluded(*n), c.within);
+    }
+}
+
+// A URI without a host fails under any URI subtree, permitted or excluded,
+// and passes where no URI subtree is recorded.
+TEST(NameState, UriWithoutHostFailsUnderAnyUriSubtree) {
+    for (const char* text : {"urn:example.com", "example.com", "http:///path", "http:/example.com",
+                             "mailto:user@example.com", "http://user@", "http://[2001:db8::1", "1http://example.com"}) {
+        SCOPED_TRACE(text);
+        const auto n = name(uri(text));
+        const auto constraint = name(uri("example.com"));
+        EXPECT_FALSE(NUVNameState::matchURI(n->uniformResourceIdentifier, constraint->uniformResourceIdentifier));
+        EXPECT_FALSE(permittedState({uri("example.com")})->isPermitted(*n));
+        EXPECT_TRUE(excludedState({uri(".example.com")})->isExcluded(*n));
+        EXPECT_TRUE(permittedState({dns("example.com")})->isPermitted(*n));
+        EXPECT_FALSE(excludedState({dns("example.com")})->isExcluded(*n));
+    }
+}
+
+TEST(NameState, PatternAndCaseFreeComparison) {
+    const auto view = [](const char* text) {
+        return NUVASNCBuffer(reinterpret_cast<const unsigned char*>(text), static_cast<uint32_t>(std::strlen(text)));
+    };
+    EXPECT_TRUE(NUVNameState::matchPattern(view("a.Example.com"), view(".example.COM")));
+    EXPECT_FALSE(NUVNameState::matchPattern(view(".example.com"), view(".example.com")));
+    EXPECT_TRUE(NUVNameState::matchPattern(view("example.com"), view("EXAMPLE.com")));
+    EXPECT_FALSE(NUVNameState::matchPattern(view("xexample.com"), view("example.com")));
+    EXPECT_TRUE(NUVNameState::matchPattern(view(""), view("")));
+    const auto* a = reinterpret_cast<const unsigned char*>("aBc[");
+    const auto* b = reinterpret_cast<const unsigned char*>("AbC{");
+    EXPECT_TRUE(NUVNameState::strnIA5cmp(a, b, 3));
+    EXPECT_FALSE(NUVNameState::strnIA5cmp(a, b, 4));  // only letters change case
+    EXPECT_TRUE(NUVNameState::strnIA5cmp(nullptr, nullptr, 0));
+}
+
+// With several subtrees the state finds the one that holds the name, also
+// when a longer subtree ending the name does not bound it at a label.
+TEST(NameState, SetOfManySubtreesFindsTheOneThatHolds) {
+    const struct {
+        const char* label;
+        std::vector<Bytes> subtrees;
+        Bytes name;
+        bool permitted;
+    } cases[] = {
+        {"dns shorter subtree at a label", {dns("zz.w.example.com"), dns("w.example.com"), dns("example.com")},
+         dns("www.example.com"), true},
+        {"dns no subtree at a label", {dns("zz.w.example.com"), dns("w.example.com"), dns("ample.com")},
+         dns("www.example.com"), false},
+        {"rfc822 mailbox among domains", {email(".example.org"), email("b@example.com"), email(".b.example.com")},
+         email("B@example.com"), true},
+        {"rfc822 domain among mailboxes", {email("a@x.example.com"), email(".example.com"), email("z@y.example.com")},
+         email("q@x.example.com"), true},
+        {"rfc822 host is not a domain", {email(".example.com"), email("mail.example.org")}, email("q@example.com"),
+         false},
+        {"uri among many", {uri("a.example.com"), uri(".example.org"), uri("example.com")},
+         uri("https://x@www.example.org:1/"), true},
+        {"dn among many", {dir({{"C", "US"}, {"O", "A"}}), dir({{"C", "US"}, {"O", "B"}}), dir({{"C", "DE"}})},
+         dir({{"C", "US"}, {"O", "B"}, {"CN", "n"}}), true},
+        {"dn none is a prefix", {dir({{"C", "US"}, {"O", "A"}}), dir({{"C", "US"}, {"O", "B"}, {"OU", "u"}})},
+         dir({{"C", "US"}, {"O", "B"}, {"CN", "n"}}), false},
+        {"ip among networks",
+         {ip("10.0.0.0", "255.0.0.0"), ip("192.0.2.0", "255.255.255.0"), ip("2001:db8::", "ffff::")},
+         ip("192.0.2.200"), true},
+        {"ip outside every network", {ip("10.0.0.0", "255.0.0.0"), ip("192.0.2.0", "255.255.255.0")},
+         ip("192.0.3.1"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto n = name(c.name);
+        EXPECT_EQ(permittedState(c.subtrees)->isPermitted(*n), c.permitted);
+        EXPECT_EQ(excludedState(c.subtrees)->isExcluded(*n), c.permitted);
+    }
+}
+
+TEST(NameState, MalformedAddressesAndUnhandledFormsThrow) {
+    const struct {
+        const char* label;
+        Bytes name;
+        Bytes constraint;
+        int code;
+        const char* message;
+    } cases[] = {
+        {"name of 5 octets, read first", ipBytes({10, 0, 0, 1, 0}), ipBytes({10, 0, 0}),
+         NUVVAL_ERR_BAD_IPADDRESS_LENGTH, kNameSize},
+        {"empty name", ipBytes({}), ip("10.0.0.0", "255.0.0.0"), NUVVAL_ERR_BAD_IPADDRESS_LENGTH, kNameSize},
+        {"constraint of 4 octets", ip("10.0.0.1"), ip("10.0.0.0"), NUVVAL_ERR_BAD_IPADDRESS_LENGTH, kSubtreeSize},
+        {"constraint of 16 octets", ip("10.0.0.1"), ip("2001:db8::"), NUVVAL_ERR_BAD_IPADDRESS_LENGTH, kSubtreeSize},
+        {"mask with a gap", ip("10.0.0.1"), ip("10.0.0.0", "255.0.255.0"), NUVVAL_ERR_BAD_IPADDRESS_LENGTH, kMaskShape},
+        {"ipv6 mask with a gap", ip("2001:db8::1"), ip("2001:db8::", "ffff:0:ffff::"), NUVVAL_ERR_BAD_IPADDRESS_LENGTH,
+         kMaskShape},
+        {"otherName constraint", otherName(), otherName(), NUVVAL_ERR_UNHANDLED_NAME_FORM, kUnknownForm},
+        {"registeredID constraint", registeredId(), registeredId(), NUVVAL_ERR_UNHANDLED_NAME_FORM, kUnknownForm},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto n = name(c.name);
+        const auto constraint = name(c.constraint);
+        expectValError([&] { NUVNameState::patternMatches(*n, *constraint); }, c.code, c.message);
+        expectValError([&] { permittedState({c.constraint})->isPermitted(*n); }, c.code, c.message);
+        expectValError([&] { excludedState({c.constraint})->isExcluded(*n); }, c.code, c.message);
+    }
+}
+
+// A name of a form without subtrees is never constrained, whatever other
+// forms hold.
+TEST(NameState, FormsWithoutSubtreesPass) {
+    const auto permitted = permittedState({dns("example.com")});
+    const auto excluded = excludedState({dns("example.com"), email("example.com")});
+    for (const Bytes& der : {otherName(), registeredId(), email("a@evil.org"), uri("http://evil.org/")}) {
+        const auto n = name(der);
+        EXPECT_TRUE(permitted->isPermitted(*n));
+    }
+    for (const Bytes& der : {otherName(), registeredId(), uri("http://example.com/")})
+        EXPECT_FALSE(excluded->isExcluded(*name(der)));
+}
+
+// A finite set keeps a recorded subtree only when the new subtrees hold one
+// that admits the same names: a broader one removes it, a narrower one
+// removes it and is not recorded.
+TEST(NameState, NarrowingKeepsOnlyWhatBothAdmit) {
+    const TestName cUsOX{{"C", "US"}, {"O", "X"}};
+    const Bytes v4Net = ip("10.0.0.0", "255.0.0.0");
+    const struct {
+        const char* label;
+        std::vector<Bytes> recorded;
+        std::vector<Bytes> next;
+        std::vector<Bytes> kept;
+    } cases[] = {
+        {"dns same", {dns("example.com")}, {dns("example.com")}, {dns("example.com")}},
+        {"dns other case", {dns("example.com")}, {dns("EXAMPLE.com")}, {dns("example.com")}},
+        {"dns broader", {dns("www.example.com")}, {dns("example.com")}, {}},
+        {"dns narrower", {dns("example.com")}, {dns("www.example.com")}, {}},
+        {"dns both of two", {dns("a.com"), dns("b.com")}, {dns("b.com"), dns("a.com")}, {dns("a.com"), dns("b.com")}},
+        {"dns the common one", {dns("a.com"), dns("c.com")}, {dns("b.com"), dns("c.com")}, {dns("c.com")}},
+        {"dn same", {dir(cUsOX)}, {dir(cUsOX)}, {dir(cUsOX)}},
+        {"dn equal by comparison", {dir(cUsOX)}, {dir({{"C", "us"}, {"O", " X"}})}, {dir(cUsOX)}},
+        {"dn narrower", {dir(cUsOX)}, {dir({{"C", "US"}, {"O", "X"}, {"OU", "y"}})}, {}},
+        {"rfc822 mailbox", {email("a@example.com")}, {email("A@example.com")}, {email("a@example.com")}},
+        {"rfc822 host", {email("example.com")}, {email("example.com")}, {email("example.com")}},
+        {"rfc822 domain", {email(".example.com")}, {email(".example.com")}, {email(".example.com")}},
+        {"rfc822 host is not the domain", {email("example.com")}, {email(".example.com")}, {}},
+        {"rfc822 mailbox within the host", {email("a@example.com")}, {email("example.com")}, {}},
+        {"uri host", {uri("example.com")}, {uri("example.com")}, {uri("example.com")}},
+        {"uri domain", {uri(".example.com")}, {uri(".EXAMPLE.COM")}, {uri(".example.com")}},
+        {"uri domain broader", {uri(".www.example.com")}, {uri(".example.com")}, {}},
+        {"ip same", {v4Net}, {v4Net}, {v4Net}},
+        {"ip unmasked address", {v4Net}, {ip("10.1.2.3", "255.0.0.0")}, {v4Net}},
+        {"ip as ipv4-mapped ipv6", {v4Net}, {ip("::ffff:10.0.0.0", "ffff:ffff:ffff:ffff:ffff:ffff:ff00:0")}, {v4Net}},
+        {"ip narrower", {v4Net}, {ip("10.0.0.0", "255.255.0.0")}, {}},
+        {"ip broader", {ip("10.1.0.0", "255.255.0.0")}, {v4Net}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto state = permittedState(c.recorded);
+        const int form = name(c.recorded.front())->selected();
+        state->intersectWith(*subtrees(c.next));
+        EXPECT_EQ(recorded(*state, form), std::set<Bytes>(c.kept.begin(), c.kept.end()));
+        EXPECT_FALSE(state->subtreeSet(form).universal);
+    }
+}
+
+TEST(NameState, NarrowingTouchesOnlyTheFormsNamed) {
+    NUVNameState state(true);
+    state.intersectWith(*subtrees({dns("example.com"), dns("example.com"), dns("example.org")}));
+    EXPECT_EQ(recorded(state, NUVASNGeneralName::DNS_NAME), (std::set<Bytes>{dns("example.com"), dns("example.org")}));
+    state.intersectWith(*subtrees({email("example.com")}));
+    EXPECT_EQ(recorded(state, NUVASNGeneralName::DNS_NAME).size(), 2u);
+    for (int form = 0; form < NUVNameState::kForms; ++form)
+        EXPECT_EQ(state.subtreeSet(form).universal,
+                  form != NUVASNGeneralName::DNS_NAME && form != NUVASNGeneralName::RFC822_NAME);
+    EXPECT_FALSE(state.unboundedConstraints());
+
+    // Narrowed to nothing: no name of that form is permitted, others still are.
+    state.intersectWith(*subtrees({dns("www.example.com")}));
+    EXPECT_TRUE(state.subtreeSet(NUVASNGeneralName::DNS_NAME).isEmpty());
+    EXPECT_FALSE(state.isPermitted(*name(dns("www.example.com"))));
+    EXPECT_TRUE(state.isPermitted(*name(uri("http://www.example.com/"))));
+    EXPECT_TRUE(state.haveConstraints());
+}
+
+TEST(NameState, UnionRecordsEachSubtreeOnce) {
+    NUVNameState excluded(false);
+    excluded.unionWith(*subtrees({dns("a.com"), dns("a.com"), ip("10.0.0.0", "255.0.0.0")}));
+    excluded.unionWith(*subtrees({dns("a.com"), dns("b.com")}));
+    EXPECT_EQ(recorded(excluded, NUVASNGeneralName::DNS_NAME), (std::set<Bytes>{dns("a.com"), dns("b.com")}));
+    EXPECT_EQ(recorded(excluded, NUVASNGeneralName::IP_ADDRESS).size(), 1u);
+    EXPECT_TRUE(excluded.isExcluded(*name(dns("x.b.com"))));  // the index follows the change
+    EXPECT_TRUE(excluded.haveConstraints());
+
+    // A universal set stands for every name already.
+    NUVNameState permitted(true);
+    permitted.unionWith(*subtrees({dns("a.com")}));
+    EXPECT_TRUE(permitted.unboundedConstraints());
+
+    expectValError([&] { excluded.unionWith(*subtrees({registeredId()})); }, NUVVAL_ERR_UNHANDLED_NAME_FORM,
+                   kUnknownForm);
+}
+
+TEST(NameConstraints, SubtreesOutsideWhatIsHandledAreRefused) {
+    const struct {
+        const char* label;
+        Bytes subtree;
+        int status;
+    } cases[] = {
+        {"every handled form", subtree(dns("a.com")), 0},
+        {"minimum 0 written out", subtree(email("a.com"), 0), 0},
+        {"minimum 1", subtree(dns("a.com"), 1), NUVVAL_ERR_SUBTREE_MINIMUM},
+        {"minimum -1", subtree(dns("a.com"), -1), NUVVAL_ERR_SUBTREE_MINIMUM},
+        {"maximum 0", subtree(dns("a.com"), {}, 0), NUVVAL_ERR_SUBTREE_MAXIMUM},
+        {"minimum before maximum", subtree(dns("a.com"), 2, 0), NUVVAL_ERR_SUBTREE_MINIMUM},
+        {"otherName", subtree(otherName()), NUVVAL_ERR_SUBTREE_NAME_FORM},
+        {"registeredID", subtree(registeredId()), NUVVAL_ERR_SUBTREE_NAME_FORM},
+    };
+    const std::vector<Bytes> handled{subtree(email("a@b.com")), subtree(dir({{"C", "US"}})), subtree(uri("b.com")),
+                                     subtree(ip("10.0.0.0", "255.0.0.0"))};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<Bytes> list = handled;
+        list.push_back(c.subtree);
+        EXPECT_EQ(NUVNameConstraints::validateGeneralSubtrees(
+                      *decoded<NUVNameState::Subtrees>(TestDer::sequence(list))),
+                  c.status);
+    }
+}
+
+namespace {
+
+std::unique_ptr<NUVASNXNameConstraints> nameConstraints(const std::vector<Bytes>& permitted,
+                                                        const std::vector<Bytes>& excluded) {
+    const auto list = [](int tag, const std::vector<Bytes>& bases) {
+        std::vector<Bytes> parts;
+        for (const Bytes& base : bases) parts.push_back(subtree(base));
+        return bases.empty() ? Bytes{} : TestDer::tlv(TestDer::context(tag, true), TestDer::cat(parts));
+    };
+    return decoded<NUVASNXNameConstraints>(TestDer::sequence({list(0, permitted), list(1, excluded)}));
+}
+
+}  // namespace
+
+TEST(NameConstraints, UpdateFoldsCriticalConstraintsThatPassTheCheck) {
+    NUVNameState permitted(true), excluded(false);
+    std::vector<unsigned int> checked;
+    int answer = 0;
+    const NUVNameConstraints::SubtreeCheck check = [&](const NUVNameState::Subtrees& list) {
+        checked.push_back(list.size());
+        return answer;
+    };
+    const auto both = nameConstraints({dns("example.com")}, {dns("bad.example.com"), dns("worse.example.com")});
+
+    EXPECT_EQ(NUVNameConstraints::updateNameConstraintsState(nullptr, false, permitted, excluded, check), 0);
+    EXPECT_EQ(NUVNameConstraints::updateNameConstraintsState(both.get(), false, permitted, excluded, check),
+              NUVVAL_ERR_NAMECONSTRAINTS_NOT_CRITICAL);
+    EXPECT_TRUE(checked.empty());
+
+    answer = NUVVAL_ERR_SUBTREE_MAXIMUM;
+    EXPECT_EQ(NUVNameConstraints::updateNameConstraintsState(both.get(), true, permitted, excluded, check),
+              NUVVAL_ERR_SUBTREE_MAXIMUM);
+    EXPECT_EQ(checked, std::vector<unsigned int>{1});
+    EXPECT_TRUE(permitted.unboundedConstraints());
+
+    answer = 0;
+    checked.clear();
+    EXPECT_EQ(NUVNameConstraints::updateNameConstraintsState(both.get(), true, permitted, excluded, check), 0);
+    EXPECT_EQ(checked, (std::vector<unsigned int>{1, 2}));
+    EXPECT_EQ(recorded(permitted, NUVASNGeneralName::DNS_NAME).size(), 1u);
+    EXPECT_EQ(recorded(excluded, NUVASNGeneralName::DNS_NAME).size(), 2u);
+
+    // Only excluded subtrees: the permitted sets are left alone.
+    NUVNameState fresh(true);
+    const auto excludedOnly = nameConstraints({}, {email("x.org")});
+    EXPECT_EQ(NUVNameConstraints::updateNameConstraintsState(excludedOnly.get(), true, fresh, excluded,
+                                                             NUVNameConstraints::validateGeneralSubtrees),
+              0);
+    EXPECT_TRUE(fresh.unboundedConstraints());
+    EXPECT_EQ(recorded(excluded, NUVASNGeneralName::RFC822_NAME).size(), 1u);
+}
+
+TEST(NameConstraints, EveryIa5EmailAddressOfTheSubjectIsExtracted) {
+    const TestName subject{{"emailAddress", "first@example.com", V_ASN1_IA5STRING},
+                           {"CN", "someone"},
+                           {"emailAddress", "utf8@example.com", V_ASN1_UTF8STRING},
+                           {"O", "X"},
+                           {"emailAddress", "last@example.com", V_ASN1_IA5STRING, true}};
+    std::vector<std::unique_ptr<NUVASNGeneralName>> out;
+    EXPECT_TRUE(NUVNameConstraints::extractEmailAddress(out, *decoded<NUVASNx500Name>(subject.der())));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(NUVASNUtility::getDEREncoding(*out[0]).bytes(), email("first@example.com"));
+    EXPECT_EQ(NUVASNUtility::getDEREncoding(*out[1]).bytes(), email("last@example.com"));
+
+    out.clear();
+    EXPECT_FALSE(NUVNameConstraints::extractEmailAddress(
+        out, *decoded<NUVASNx500Name>(TestName{{"emailAddress", "u@x.org", V_ASN1_UTF8STRING}}.der())));
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(NameConstraints, EnforceChecksTheSubjectAndItsAlternativeNames) {
+    const TestName plain{{"C", "US"}, {"O", "X"}, {"CN", "ee"}};
+    const TestName twoEmails{{"C", "US"}, {"emailAddress", "a@evil.org", V_ASN1_IA5STRING},
+                             {"emailAddress", "b@example.com", V_ASN1_IA5STRING}};
+    const TestName utf8Email{{"C", "US"}, {"emailAddress", "a@evil.org", V_ASN1_UTF8STRING}};
+    const struct {
+        const char* label;
+        TestName subject;
+        std::optional<std::vector<Bytes>> subjectAltName;
+        std::vector<Bytes> permitted;
+        std::vector<Bytes> excluded;
+        int status;
+    } cases[] = {
+        {"subject permitted", plain, {}, {dir({{"C", "US"}, {"O", "X"}})}, {}, 0},
+        {"subject not permitted", plain, {}, {dir({{"C", "US"}, {"O", "Y"}})}, {}, NUVVAL_ERR_NAME_NOT_PERMITTED},
+        {"subject excluded", plain, {}, {}, {dir({{"C", "US"}})}, NUVVAL_ERR_NAME_EXCLUDED},
+        {"every email checked, not only the last", twoEmails, {}, {email("example.com")}, {},
+         NUVVAL_ERR_NAME_NOT_PERMITTED},
+        {"email excluded", twoEmails, {}, {}, {email("evil.org")}, NUVVAL_ERR_NAME_EXCLUDED},
+        {"utf8 email not checked", utf8Email, {}, {email("example.com")}, {}, 0},
+        {"alternative names suppress the email check", twoEmails, std::vector<Bytes>{dns("example.com")},
+         {email("example.com")}, {}, 0},
+        {"alternative name not permitted", plain, std::vector<Bytes>{dns("example.com"), dns("evil.org")},
+         {dns("example.com")}, {}, NUVVAL_ERR_NAME_NOT_PERMITTED},
+        {"alternative name excluded", plain, std::vector<Bytes>{uri("http://evil.org/")}, {}, {uri("evil.org")},
+         NUVVAL_ERR_NAME_EXCLUDED},
+        {"subject checked before alternative names", plain, std::vector<Bytes>{dns("evil.org")},
+         {dns("example.com")}, {dir({{"C", "US"}})}, NUVVAL_ERR_NAME_EXCLUDED},
+        {"empty subject is not checked", {}, std::vector<Bytes>{dns("www.example.com")},
+         {dns("example.com"), dir({{"C", "DE"}})}, {}, 0},
+        {"other forms pass", plain, std::vector<Bytes>{otherName(), registeredId()}, {dns("example.com")},
+         {dns("example.com")}, 0},
+        {"hostless uri, permitted uri subtree", plain, std::vector<Bytes>{uri("urn:x")}, {uri("example.com")}, {},
+         NUVVAL_ERR_NAME_NOT_PERMITTED},
+        {"hostless uri, excluded uri subtree", plain, std::vector<Bytes>{uri("urn:x")}, {}, {uri("example.com")},
+         NUVVAL_ERR_NAME_EXCLUDED},
+        {"hostless uri, no uri subtree", plain, std::vector<Bytes>{uri("urn:x")}, {dns("example.com")},
+         {dns("evil.org")}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto subject = decoded<NUVASNx500Name>(c.subject.der());
+        std::unique_ptr<NUVNameConstraints::GeneralNames> san;
+        if (c.subjectAltName) san = decoded<NUVNameConstraints::GeneralNames>(TestDer::sequence(*c.subjectAltName));
+        EXPECT_EQ(NUVNameConstraints::enforceNameConstraints(*subject, san.get(), *permittedState(c.permitted),
+                                                             *excludedState(c.excluded)),
+                  c.status);
+    }
+}
+
+// Without any constraint no name is looked at, so not even a malformed one fails.
+TEST(NameConstraints, EnforceWithoutConstraintsLooksAtNoName) {
+    const auto subject = decoded<NUVASNx500Name>(TestName{{"CN", "ee"}}.der());
+    const auto san = decoded<NUVNameConstraints::GeneralNames>(TestDer::sequence({ipBytes({1, 2, 3})}));
+    NUVNameState permitted(true), excluded(false);
+    EXPECT_EQ(NUVNameConstraints::enforceNameConstraints(*subject, san.get(), permitted, excluded), 0);
+    excluded.unionWith(*subtrees({ip("10.0.0.0", "255.0.0.0")}));
+    expectValError([&] { NUVNameConstraints::enforceNameConstraints(*subject, san.get(), permitted, excluded); },
+                   NUVVAL_ERR_BAD_IPADDRESS_LENGTH, kNameSize);
+}
