@@ -17,7 +17,6 @@
 #include "nuvnativevalidator.h"
 #include "nuvpkixvalidator.h"
 #include "nuvtracescope.h"
-#include "nuvvalcert.h"
 #include "nuvvalmethod.h"
 #include "nuvvalpath.h"
 #include "nuvvalvertex.h"
@@ -559,8 +558,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PathBuilderTest, testing::Values(Kind::Native, K
 // ---------------------------------------------------------------------------
 // The stop rule.
 
-// n CAs certifying one another, all issued by `key(40 + j)` for CA j. With
-// one name they are all self-issued; with a name each they form cycles.
+// n CAs, CA i with key 40 + i, each certifying every other. With one name
+// the certificates are all self-issued; with a name each they form cycles.
 std::vector<Bytes> mesh(size_t n, bool oneName) {
     auto name = [oneName](size_t i) { return oneName ? std::string("Mesh") : "Mesh " + std::to_string(i); };
     std::vector<Bytes> certificates;
