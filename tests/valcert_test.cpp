@@ -200,6 +200,16 @@ INSTANTIATE_TEST_SUITE_P(
                   [](TestChain& t) { t.ee.rawExtension("2.5.29.17", true, otherNameOnly()); }},
         ChainCase{"CriticalSubjectAltNameHandled", 0,
                   [](TestChain& t) { t.ee.subjectAltName({TestGeneralName::dns("ee.test")}, true); }},
+        // A critical extension must be understood: one whose value does not
+        // decode fails the certificate even where no check reads the value.
+        ChainCase{"MalformedCriticalKeyUsageOfEndEntity", 575002,
+                  [](TestChain& t) { t.ee.rawExtension("2.5.29.15", true, {0x04, 0x00}); }},
+        ChainCase{"MalformedCriticalKeyUsageOfEndEntityPKIX", 575002,
+                  [](TestChain& t) { t.ee.rawExtension("2.5.29.15", true, {0x04, 0x00}); }, 3, kNow, Kind::PKIX},
+        ChainCase{"MalformedCriticalDistributionPoints", 575002,
+                  [](TestChain& t) { t.ee.rawExtension("2.5.29.31", true, {0x05, 0x00}); }},
+        ChainCase{"MalformedNonCriticalDistributionPoints", 0,
+                  [](TestChain& t) { t.ee.rawExtension("2.5.29.31", false, {0x05, 0x00}); }},
         ChainCase{
             "IssuerAltNameBeforeSubjectAltName", 575024,
             [](TestChain& t) {

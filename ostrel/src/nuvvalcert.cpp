@@ -162,6 +162,7 @@ int NUVValCert::validateExtensions(NUVValCert&, NUVChainState& state) {
     if (!hasExtensions()) return requireBasicConstraints(state);
     if (hasUnknownCriticalExtension()) return 575019;
     if (hasDuplicateExtension()) return 575020;
+    decodeCriticalExtensions();
     int status = validateIssuerAltName();
     if (status == 0) status = validateSubjectAltName();
     if (status == 0 && !state.isLast()) status = validateKeyUsage();

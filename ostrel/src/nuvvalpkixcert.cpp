@@ -92,6 +92,7 @@ int NUVValPKIXCert::validateExtensions(NUVValCert&, NUVChainState& state) {
     NUV_TRACE_SCOPE("validateExtensions");
     if (hasUnknownCriticalExtension()) return 575019;
     if (hasDuplicateExtension()) return 575020;
+    decodeCriticalExtensions();
     bool last = state.isLast();
     int status = validateSubjectAltName();
     if (status == 0) status = enforceNameConstraints(state);

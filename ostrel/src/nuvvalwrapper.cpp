@@ -77,6 +77,11 @@ NUVValExtension NUVValWrapper::getExtension(int kind) {
     return result;
 }
 
+void NUVValWrapper::decodeCriticalExtensions() {
+    for (const auto& [kind, entry] : extensionCache)
+        if (entry->critical) getExtension(kind);
+}
+
 bool NUVValWrapper::recogniseGeneralNameForm(const NUVASNSequenceOf<NUVASNGeneralName>& names) {
     NUV_TRACE_SCOPE("recogniseGeneralNameForm");
     for (unsigned int i = 0; i < names.size(); ++i) {

@@ -70,6 +70,10 @@ public:
     // its own mapExtension is in force.
     void cacheExtensions(const NUVASNx509Extensions& extensions);
     NUVValExtension getExtension(int kind);
+    // Decodes every critical extension that is cached: a critical
+    // extension must be understood, so one whose value does not decode
+    // fails the object (NUVASNException) even where no check reads it.
+    void decodeCriticalExtensions();
     // True when a name of a handled form (rfc822Name, dNSName, directoryName,
     // URI, iPAddress) is among the names.
     static bool recogniseGeneralNameForm(const NUVASNSequenceOf<NUVASNGeneralName>& names);
