@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "nuvasnutility.h"
@@ -30,6 +31,11 @@ using GN = TestGeneralName;
 
 constexpr unsigned char kUtf8 = 0x0C;
 constexpr unsigned char kPrintable = 0x13;
+constexpr unsigned char kTeletex = 0x14;
+constexpr unsigned char kIa5 = 0x16;
+constexpr unsigned char kBmp = 0x1E;
+
+using namespace std::string_literals;
 
 Bytes email(const std::string& text) { return GN::email(text).der(); }
 Bytes dns(const std::string& text) { return GN::dns(text).der(); }
@@ -141,32 +147,34 @@ std::vector<MatchCase> matchCases() {
         {"rfc822 host", email("user@example.com"), email("example.com"), true},
         {"rfc822 host in any case", email("USER@Example.COM"), email("eXample.com"), true},
         {"rfc822 host, subdomain", email("user@mail.example.com"), email("example.com"), false},
-        {"rfc822 without at sign", email("example.com"), email("example.com"), false},
-        {"rfc822 at sign first", email("@example.com"), email("example.com"), false},
-        {"rfc822 at sign last", email("example.com@"), email("example.com"), false},
-        {"rfc822 last at sign splits", email("a@evil.org@example.com"), email("example.com"), true},
-        {"rfc822 first at sign does not", email("a@example.com@evil.org"), email("example.com"), false},
+        {"rfc822 domain's trailing dot", email("a@Evil.com."), email("evil.com"), true},
+        {"rfc822 subtree's trailing dot", email("a@evil.com"), email("evil.com."), true},
+        {"rfc822 quoted at sign", email("\"a@b\"@example.com"), email("example.com"), true},
         {"rfc822 domain, subdomain", email("user@mail.example.com"), email(".example.com"), true},
         {"rfc822 domain, deeper", email("user@a.b.example.com"), email(".EXAMPLE.com"), true},
         {"rfc822 domain, itself", email("user@example.com"), email(".example.com"), false},
         {"rfc822 mailbox", email("User@Example.com"), email("user@example.com"), true},
         {"rfc822 other mailbox", email("other@example.com"), email("user@example.com"), false},
-        {"rfc822 mailbox with at signs", email("a@b@example.com"), email("a@b@example.com"), true},
+        {"rfc822 mailbox, trailing dot", email("a@example.com."), email("a@example.com"), true},
         {"rfc822 empty constraint", email("user@example.com"), email(""), false},
 
         {"dns itself", dns("example.com"), dns("example.com"), true},
         {"dns in any case", dns("WWW.Example.COM"), dns("example.COM"), true},
         {"dns deeper", dns("a.b.example.com"), dns("example.com"), true},
         {"dns without label boundary", dns("badexample.com"), dns("example.com"), false},
-        {"dns dot and domain", dns(".example.com"), dns("example.com"), false},
         {"dns last label", dns("com"), dns("example.com"), false},
         {"dns leading dot is text", dns("www.example.com"), dns(".example.com"), false},
-        {"dns leading dot, same text", dns(".example.com"), dns(".example.com"), true},
-        {"dns leading dot after a label", dns("a..example.com"), dns(".example.com"), true},
-        {"dns empty constraint, empty name", dns(""), dns(""), true},
+        {"dns leading dot is text, same domain", dns("example.com"), dns(".example.com"), false},
+        {"dns trailing dot", dns("www.evil.com."), dns("evil.com"), true},
+        {"dns trailing dot, itself", dns("evil.com."), dns("EVIL.com"), true},
+        {"dns subtree's trailing dot", dns("www.evil.com"), dns("evil.com."), true},
+        {"dns trailing dot, no label boundary", dns("xevil.com."), dns("evil.com"), false},
+        {"dns wildcard within", dns("*.evil.com"), dns("evil.com"), true},
+        {"dns wildcard is text to a wildcard", dns("*.evil.com"), dns("*.evil.com"), true},
+        {"dns wildcard elsewhere", dns("*.good.com"), dns("evil.com"), false},
+        {"dns empty constraint is the root", dns("example.com"), dns(""), true},
         {"dns empty constraint, trailing dot", dns("a."), dns(""), true},
-        {"dns empty constraint, lone dot", dns("."), dns(""), false},
-        {"dns empty constraint, host", dns("example.com"), dns(""), false},
+        {"dns lone dot constraint is the root", dns("a"), dns("."), true},
 
         {"dn same", dir(cUsOX), dir(cUsOX), true},
         {"dn below", dir({{"C", "US"}, {"O", "X"}, {"CN", "y"}}), dir(cUsOX), true},
@@ -190,6 +198,11 @@ std::vector<MatchCase> matchCases() {
         {"uri fragment", uri("http://example.com#top"), uri("example.com"), true},
         {"uri ipv6 literal", uri("http://[2001:db8::1]:8080/"), uri("[2001:db8::1]"), true},
         {"uri ipv6 literal is one host", uri("http://[2001:db8::1]/"), uri("[2001"), false},
+        {"uri trailing dot", uri("https://evil.com./"), uri("evil.com"), true},
+        {"uri trailing dot, port", uri("https://www.evil.com.:443/"), uri(".evil.com"), true},
+        {"uri subtree's trailing dot", uri("https://evil.com/"), uri("evil.com."), true},
+        {"uri backslash ends the authority", uri("https://evil.com\\@good.com/"), uri("evil.com"), true},
+        {"uri backslash, no host after it", uri("https://evil.com\\@good.com/"), uri("good.com"), false},
 
         {"ipv4 in network", ip("10.1.2.3"), ip("10.0.0.0", "255.0.0.0"), true},
         {"ipv4-mapped in ipv4 network", ip("::ffff:10.1.2.3"), ip("10.0.0.0", "255.0.0.0"), true},
@@ -233,19 +246,140 @@ TEST(NameState, MatchersAndTheStateAgree) {
     }
 }
 
-// A URI without a host fails under any URI subtree, permitted or excluded,
-// and passes where no URI subtree is recorded.
-TEST(NameState, UriWithoutHostFailsUnderAnyUriSubtree) {
-    for (const char* text : {"urn:example.com", "example.com", "http:///path", "http:/example.com",
-                             "mailto:user@example.com", "http://user@", "http://[2001:db8::1", "1http://example.com"}) {
-        SCOPED_TRACE(text);
-        const auto n = name(uri(text));
-        const auto constraint = name(uri("example.com"));
-        EXPECT_FALSE(NUVNameState::matchURI(n->uniformResourceIdentifier, constraint->uniformResourceIdentifier));
-        EXPECT_FALSE(permittedState({uri("example.com")})->isPermitted(*n));
-        EXPECT_TRUE(excludedState({uri(".example.com")})->isExcluded(*n));
-        EXPECT_TRUE(permittedState({dns("example.com")})->isPermitted(*n));
-        EXPECT_FALSE(excludedState({dns("example.com")})->isExcluded(*n));
+// A name its form's rules cannot read fails under any subtree of its form,
+// permitted or excluded, and passes where no subtree of its form is
+// recorded: different software reads such names differently (a NUL ends a
+// C string, '%' escapes decode, a second at sign splits elsewhere), so no
+// subtree can vouch for one.
+TEST(NameState, NamesNoRuleCanReadFailUnderAnySubtreeOfTheirForm) {
+    const Bytes good = dns("good.com");
+    const Bytes evil = dns("evil.com");
+    const struct {
+        const char* label;
+        Bytes name;
+        Bytes subtree;
+    } cases[] = {
+        {"uri without scheme", uri("example.com"), uri("example.com")},
+        {"uri without authority", uri("urn:example.com"), uri("example.com")},
+        {"uri empty authority", uri("http:///path"), uri("example.com")},
+        {"uri one slash", uri("http:/example.com"), uri("example.com")},
+        {"uri mailto", uri("mailto:user@example.com"), uri(".example.com")},
+        {"uri only user information", uri("http://user@"), uri("example.com")},
+        {"uri open ip literal", uri("http://[2001:db8::1"), uri("example.com")},
+        {"uri scheme with digit first", uri("1http://example.com"), uri("example.com")},
+        {"uri percent escape", uri("https://%65vil.com/"), uri("evil.com")},
+        {"uri embedded nul", uri("https://evil.com\0.good.com/"s), uri(".good.com")},
+        {"uri white space", uri("https://evil.com /"), uri("evil.com")},
+        {"uri tab", uri("https://ev\til.com/"), uri("evil.com")},
+        {"uri underscore", uri("https://ev_il.com/"), uri("evil.com")},
+        {"uri empty label", uri("https://www..evil.com/"), uri(".evil.com")},
+        {"uri lone dot", uri("https://./"), uri("evil.com")},
+        {"uri ip literal with zone", uri("https://[fe80::1%25eth0]/"), uri("[fe80::1]")},
+        {"uri backslash first", uri("https://\\evil.com/"), uri("evil.com")},
+
+        {"dns embedded nul", dns("evil.com\0.good.com"s), good},
+        {"dns trailing nul", dns("www.evil.com\0"s), evil},
+        {"dns empty", dns(""), dns("")},
+        {"dns lone dot", dns("."), dns("")},
+        {"dns two trailing dots", dns("www.evil.com.."), evil},
+        {"dns empty label", dns("a..evil.com"), evil},
+        {"dns leading dot", dns(".evil.com"), dns(".evil.com")},
+        {"dns underscore", dns("ev_il.com"), dns("ev_il.com")},
+        {"dns white space", dns("www.evil.com "), evil},
+        {"dns star inside a label", dns("w*.evil.com"), evil},
+        {"dns star below the first label", dns("www.*.evil.com"), evil},
+        {"dns two stars", dns("*.*.evil.com"), evil},
+        {"dns star alone", dns("*"), dns("")},
+        {"dns star with dot alone", dns("*."), dns("")},
+
+        {"rfc822 two at signs, last in the subtree", email("a@evil.com@good.com"), email("good.com")},
+        {"rfc822 two at signs, first in the subtree", email("a@evil.com@good.com"), email("evil.com")},
+        {"rfc822 two at signs, mailbox subtree", email("a@b@example.com"), email("a@b@example.com")},
+        {"rfc822 without at sign", email("example.com"), email("example.com")},
+        {"rfc822 at sign first", email("@example.com"), email("example.com")},
+        {"rfc822 at sign last", email("example.com@"), email("example.com")},
+        {"rfc822 domain of a dot", email("a@."), email("")},
+        {"rfc822 open quote", email("\"a@example.com"), email("example.com")},
+        {"rfc822 embedded nul", email("a@evil.com\0.good.com"s), email(".good.com")},
+        {"rfc822 nul in the local part", email("a\0@good.com"s), email("good.com")},
+        {"rfc822 empty label", email("a@www..evil.com"), email(".evil.com")},
+    };
+    const Bytes otherForm = ip("10.0.0.0", "255.0.0.0");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto n = name(c.name);
+        EXPECT_FALSE(NUVNameState::patternMatches(*n, *name(c.subtree)));
+        EXPECT_FALSE(permittedState({c.subtree})->isPermitted(*n));
+        EXPECT_TRUE(excludedState({c.subtree})->isExcluded(*n));
+        EXPECT_TRUE(permittedState({otherForm})->isPermitted(*n));
+        EXPECT_FALSE(excludedState({otherForm})->isExcluded(*n));
+    }
+}
+
+// An excluded set catches every name a relying party could take a name
+// for: a TLS client matches a wildcard to any name one label below, and a
+// directory string reads the same whatever its string type, case or
+// spacing. A permitted set still requires the name itself to lie within.
+TEST(NameState, ExclusionsCatchWhatANameCanStandFor) {
+    const auto bmp = [](std::string_view text) {
+        std::string out;
+        for (char c : text) out += "\0"s + c;
+        return out;
+    };
+    const auto cn = [](unsigned char tag, const std::string& value) {
+        return dirDer(TestDer::sequence({rdn({atv("O", kUtf8, "Test")}), rdn({atv("CN", tag, value)})}));
+    };
+    const auto dc = [](const std::string& second) {
+        return dirDer(TestDer::sequence({rdn({atv("DC", kIa5, "com")}), rdn({atv("DC", kIa5, second)})}));
+    };
+    const Bytes cnEE = cn(kUtf8, "EE");
+    const struct {
+        const char* label;
+        Bytes name;
+        std::vector<Bytes> subtrees;
+        bool permitted;
+        bool excluded;
+    } cases[] = {
+        {"wildcard standing for the subtree", dns("*.evil.com"), {dns("www.evil.com")}, false, true},
+        {"wildcard, subtree in any case", dns("*.EVIL.com"), {dns("WWW.evil.COM")}, false, true},
+        {"wildcard, subtree deeper below", dns("*.evil.com"), {dns("a.b.evil.com")}, false, true},
+        {"wildcard, subtree with trailing dot", dns("*.evil.com."), {dns("www.evil.com.")}, false, true},
+        {"wildcard, subtree holding its domain", dns("*.evil.com"), {dns("evil.com")}, true, true},
+        {"wildcard, subtree higher up", dns("*.www.evil.com"), {dns("com")}, true, true},
+        {"wildcard, subtree not at a label", dns("*.evil.com"), {dns("xevil.com")}, false, false},
+        {"wildcard, subtree only ending alike", dns("*.evil.com"), {dns("www.notevil.com")}, false, false},
+        {"wildcard, subtree elsewhere", dns("*.evil.com"), {dns("www.evil.org")}, false, false},
+        {"wildcard, leading-dot subtree is text", dns("*.evil.com"), {dns(".evil.com")}, false, false},
+        {"wildcard among subtrees", dns("*.evil.com"), {dns(".evil.com"), dns("evil.comx"), dns("a.evil.com")}, false,
+         true},
+        {"wildcard among subtrees, none below", dns("*.evil.com"), {dns(".evil.com"), dns("evil.co"), dns("xevil.com")},
+         false, false},
+        {"plain name above the subtree", dns("evil.com"), {dns("www.evil.com")}, false, false},
+
+        {"dn bmp string", cn(kBmp, bmp("EE")), {cnEE}, false, true},
+        {"dn teletex string, spacing", cn(kTeletex, "  ee "), {cnEE}, false, true},
+        {"dn ia5 string", cn(kIa5, "Ee"), {cnEE}, false, true},
+        {"dn printable string", cn(kPrintable, "e  E"), {cn(kUtf8, "E E")}, true, true},
+        {"dn bmp string, other value", cn(kBmp, bmp("EF")), {cnEE}, false, false},
+        {"dn ia5 in other case", dc("EVIL"), {dc("evil")}, false, true},
+        {"dn ia5 below the subtree", dirDer(TestDer::sequence({rdn({atv("DC", kIa5, "COM")}),
+                                                                rdn({atv("DC", kIa5, "Evil")}),
+                                                                rdn({atv("CN", kUtf8, "www")})})),
+         {dc("evil")}, false, true},
+        {"dn ia5 same bytes", dc("evil"), {dc("evil")}, true, true},
+        {"dn ia5 other value", dc("EVIL1"), {dc("evil")}, false, false},
+        {"dn multi-valued rdn, mixed types",
+         dirDer(TestDer::sequence({rdn({atv("CN", kBmp, bmp("ee")), atv("O", kIa5, "X")})})),
+         {dirDer(TestDer::sequence({rdn({atv("O", kPrintable, "x"), atv("CN", kUtf8, "EE")})}))}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto n = name(c.name);
+        EXPECT_EQ(permittedState(c.subtrees)->isPermitted(*n), c.permitted);
+        EXPECT_EQ(excludedState(c.subtrees)->isExcluded(*n), c.excluded);
+        if (c.subtrees.size() == 1) {
+            EXPECT_EQ(NUVNameState::patternMatches(*n, *name(c.subtrees[0])), c.permitted);
+        }
     }
 }
 
@@ -360,6 +494,7 @@ TEST(NameState, NarrowingKeepsOnlyWhatBothAdmit) {
     } cases[] = {
         {"dns same", {dns("example.com")}, {dns("example.com")}, {dns("example.com")}},
         {"dns other case", {dns("example.com")}, {dns("EXAMPLE.com")}, {dns("example.com")}},
+        {"dns trailing dot", {dns("example.com")}, {dns("example.com.")}, {dns("example.com")}},
         {"dns broader", {dns("www.example.com")}, {dns("example.com")}, {}},
         {"dns narrower", {dns("example.com")}, {dns("www.example.com")}, {}},
         {"dns both of two", {dns("a.com"), dns("b.com")}, {dns("b.com"), dns("a.com")}, {dns("a.com"), dns("b.com")}},
@@ -374,6 +509,7 @@ TEST(NameState, NarrowingKeepsOnlyWhatBothAdmit) {
         {"rfc822 mailbox within the host", {email("a@example.com")}, {email("example.com")}, {}},
         {"uri host", {uri("example.com")}, {uri("example.com")}, {uri("example.com")}},
         {"uri domain", {uri(".example.com")}, {uri(".EXAMPLE.COM")}, {uri(".example.com")}},
+        {"uri domain, trailing dot", {uri(".example.com.")}, {uri(".example.com")}, {uri(".example.com.")}},
         {"uri domain broader", {uri(".www.example.com")}, {uri(".example.com")}, {}},
         {"ip same", {v4Net}, {v4Net}, {v4Net}},
         {"ip unmasked address", {v4Net}, {ip("10.1.2.3", "255.0.0.0")}, {v4Net}},
@@ -507,21 +643,25 @@ TEST(NameConstraints, UpdateFoldsCriticalConstraintsThatPassTheCheck) {
     EXPECT_EQ(recorded(excluded, NUVASNGeneralName::RFC822_NAME).size(), 1u);
 }
 
-TEST(NameConstraints, EveryIa5EmailAddressOfTheSubjectIsExtracted) {
+// A relying party reads an emailAddress whatever its string type.
+TEST(NameConstraints, EveryEmailAddressOfTheSubjectIsExtracted) {
     const TestName subject{{"emailAddress", "first@example.com", V_ASN1_IA5STRING},
                            {"CN", "someone"},
                            {"emailAddress", "utf8@example.com", V_ASN1_UTF8STRING},
                            {"O", "X"},
-                           {"emailAddress", "last@example.com", V_ASN1_IA5STRING, true}};
+                           {"emailAddress", "last@example.com", V_ASN1_PRINTABLESTRING, true},
+                           {"emailAddress", "\0b\0@\0x"s, V_ASN1_BMPSTRING},
+                           {"emailAddress", "\xC3\xBC@example.com", V_ASN1_UTF8STRING}};
     std::vector<std::unique_ptr<NUVASNGeneralName>> out;
     EXPECT_TRUE(NUVNameConstraints::extractEmailAddress(out, *decoded<NUVASNx500Name>(subject.der())));
-    ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(NUVASNUtility::getDEREncoding(*out[0]).bytes(), email("first@example.com"));
-    EXPECT_EQ(NUVASNUtility::getDEREncoding(*out[1]).bytes(), email("last@example.com"));
+    std::vector<Bytes> addresses;
+    for (const auto& address : out) addresses.push_back(NUVASNUtility::getDEREncoding(*address).bytes());
+    // Text an IA5String cannot carry becomes a name no rule reads.
+    EXPECT_EQ(addresses, (std::vector<Bytes>{email("first@example.com"), email("utf8@example.com"),
+                                             email("last@example.com"), email("b@x"), email("")}));
 
     out.clear();
-    EXPECT_FALSE(NUVNameConstraints::extractEmailAddress(
-        out, *decoded<NUVASNx500Name>(TestName{{"emailAddress", "u@x.org", V_ASN1_UTF8STRING}}.der())));
+    EXPECT_FALSE(NUVNameConstraints::extractEmailAddress(out, *decoded<NUVASNx500Name>(TestName{{"CN", "x"}}.der())));
     EXPECT_TRUE(out.empty());
 }
 
@@ -530,6 +670,7 @@ TEST(NameConstraints, EnforceChecksTheSubjectAndItsAlternativeNames) {
     const TestName twoEmails{{"C", "US"}, {"emailAddress", "a@evil.org", V_ASN1_IA5STRING},
                              {"emailAddress", "b@example.com", V_ASN1_IA5STRING}};
     const TestName utf8Email{{"C", "US"}, {"emailAddress", "a@evil.org", V_ASN1_UTF8STRING}};
+    const TestName bmpCn{{"O", "Test"}, {"CN", "\0E\0E"s, V_ASN1_BMPSTRING}};
     const struct {
         const char* label;
         TestName subject;
@@ -544,7 +685,26 @@ TEST(NameConstraints, EnforceChecksTheSubjectAndItsAlternativeNames) {
         {"every email checked, not only the last", twoEmails, {}, {email("example.com")}, {},
          NUVVAL_ERR_NAME_NOT_PERMITTED},
         {"email excluded", twoEmails, {}, {}, {email("evil.org")}, NUVVAL_ERR_NAME_EXCLUDED},
-        {"utf8 email not checked", utf8Email, {}, {email("example.com")}, {}, 0},
+        {"utf8 email not permitted", utf8Email, {}, {email("example.com")}, {}, NUVVAL_ERR_NAME_NOT_PERMITTED},
+        {"utf8 email excluded", utf8Email, {}, {}, {email("evil.org")}, NUVVAL_ERR_NAME_EXCLUDED},
+        {"email with two at signs", TestName{{"emailAddress", "a@evil.org@example.com", V_ASN1_IA5STRING}}, {},
+         {email("example.com")}, {}, NUVVAL_ERR_NAME_NOT_PERMITTED},
+        {"email with trailing dot excluded", TestName{{"emailAddress", "a@evil.org.", V_ASN1_IA5STRING}}, {}, {},
+         {email("evil.org")}, NUVVAL_ERR_NAME_EXCLUDED},
+        {"subject excluded whatever its string type", bmpCn, {}, {}, {dir({{"O", "Test"}, {"CN", "EE"}})},
+         NUVVAL_ERR_NAME_EXCLUDED},
+        {"subject permitted only as compared", bmpCn, {}, {dir({{"O", "Test"}, {"CN", "EE"}})}, {},
+         NUVVAL_ERR_NAME_NOT_PERMITTED},
+        {"wildcard standing for an excluded name", plain, std::vector<Bytes>{dns("*.evil.com")}, {},
+         {dns("www.evil.com")}, NUVVAL_ERR_NAME_EXCLUDED},
+        {"name with trailing dot excluded", plain, std::vector<Bytes>{dns("www.evil.com.")}, {}, {dns("evil.com")},
+         NUVVAL_ERR_NAME_EXCLUDED},
+        {"name with nul not permitted", plain, std::vector<Bytes>{dns("evil.com\0.good.com"s)}, {dns("good.com")}, {},
+         NUVVAL_ERR_NAME_NOT_PERMITTED},
+        {"uri behind a backslash not permitted", plain, std::vector<Bytes>{uri("https://evil.com\\@good.com/")},
+         {uri("good.com")}, {}, NUVVAL_ERR_NAME_NOT_PERMITTED},
+        {"uri with percent escape excluded", plain, std::vector<Bytes>{uri("https://%65vil.com/")}, {},
+         {uri("evil.com")}, NUVVAL_ERR_NAME_EXCLUDED},
         {"alternative names suppress the email check", twoEmails, std::vector<Bytes>{dns("example.com")},
          {email("example.com")}, {}, 0},
         {"alternative name not permitted", plain, std::vector<Bytes>{dns("example.com"), dns("evil.org")},

@@ -1,5 +1,7 @@
 #include "nuvnameconstraints.h"
 
+#include <algorithm>
+
 #include "nuvasnutility.h"
 #include "nuvexception.h"
 #include "nuvtracescope.h"
@@ -24,16 +26,22 @@ bool handledForm(int form) {
     }
 }
 
-// The rfc822Name of an emailAddress value, when the value is an IA5String.
+bool isAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The rfc822Name of an emailAddress value of any string type: a relying
+// party reads the address whatever the encoding. Text an IA5String cannot
+// carry becomes an empty name, one no rule can read, so that it fails
+// wherever rfc822Name subtrees are in force.
 std::unique_ptr<NUVASNGeneralName> emailAddress(const NUVASNAttributeTypeAndValue& attribute) {
     NUVASNCharString value(0);
     check(attribute.value.decode_as(value));
-    if (value.get_codeset() != NUVASN_IA5String) return nullptr;
-    NUVBuffer text;
-    check(value.get_value_IA5(text));
+    std::string text;
+    if (!value.get_utf8(text) || !isAscii(text)) text.clear();
     auto address = std::make_unique<NUVASNGeneralName>(0);
     check(address->select(NUVASNGeneralName::RFC822_NAME));
-    check(address->rfc822Name.set_value(NUVASN_IA5String, text.toString()));
+    check(address->rfc822Name.set_value(NUVASN_IA5String, text));
     return address;
 }
 
@@ -108,10 +116,8 @@ bool NUVNameConstraints::extractEmailAddress(std::vector<std::unique_ptr<NUVASNG
         for (unsigned int j = 0; j < rdn.size(); ++j) {
             const NUVASNObjectID& type = rdn.at(j)->type;
             if (!type.is_equal(NUVASNOID::VALUE_EmailAddress, NUVASN_OID_COUNT(NUVASNOID::VALUE_EmailAddress))) continue;
-            if (auto address = emailAddress(*rdn.at(j))) {
-                out.push_back(std::move(address));
-                found = true;
-            }
+            out.push_back(emailAddress(*rdn.at(j)));
+            found = true;
         }
     }
     return found;

@@ -21,7 +21,7 @@ public:
 
     // 0, 575049 (a name not permitted) or 575050 (a name excluded). Tests
     // the subject, when it has an RDN, as a directoryName and, without a
-    // SubjectAltName, every IA5String emailAddress of it as an rfc822Name;
+    // SubjectAltName, every emailAddress of it as an rfc822Name;
     // then every name of the SubjectAltName (null when absent).
     static int enforceNameConstraints(const NUVASNx500Name& subject, const GeneralNames* subjectAltName,
                                       const NUVNameState& permitted, const NUVNameState& excluded);
@@ -34,8 +34,8 @@ public:
     // 575053 for a minimum other than 0, 575054 for a maximum, 575055 for a
     // base of a form without matcher; else 0.
     static int validateGeneralSubtrees(const Subtrees& subtrees);
-    // Appends an rfc822Name for every emailAddress attribute of the name
-    // whose value is an IA5String, in the name's order; true when there was one.
+    // Appends an rfc822Name for every emailAddress attribute of the name, of
+    // whatever string type, in the name's order; true when there was one.
     static bool extractEmailAddress(std::vector<std::unique_ptr<NUVASNGeneralName>>& out, const NUVASNx500Name& name);
 
 private:

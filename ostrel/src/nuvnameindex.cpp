@@ -2,9 +2,7 @@
 
 #include <vector>
 
-#include "nuvexception.h"
 #include "nuvnamestateimpl.h"
-#include "nuvvalerrors.h"
 #include "x509/nuvasngeneralname.h"
 
 namespace {
@@ -17,13 +15,6 @@ NUVNameIndex::NUVNameIndex(int nameForm, const NUVNameStateImpl& subtrees) : for
 
 bool NUVNameIndex::admits(const NUVASNGeneralName& name) {
     switch (form) {
-    case NUVASNGeneralName::RFC822_NAME: return admitsText(NUVNameForm::text(name.rfc822Name), NUVNameForm::rfc822Fits);
-    case NUVASNGeneralName::DNS_NAME: return admitsText(NUVNameForm::text(name.dNSName), NUVNameForm::dnsFits);
-    case NUVASNGeneralName::URI: {
-        const NUVBuffer uri = NUVNameForm::text(name.uniformResourceIdentifier);
-        NUVASNCBuffer host;
-        return NUVNameForm::uriHost(uri.get(), host) && admitsText(NUVBuffer(host), NUVNameForm::patternFits);
-    }
     case NUVASNGeneralName::IP_ADDRESS: {
         // The address is read before the subtrees, whose reading may fail too.
         const NUVNameForm::Bits address = NUVNameForm::addressBits(NUVNameForm::octets(name.iPAddress).get());
@@ -31,17 +22,49 @@ bool NUVNameIndex::admits(const NUVASNGeneralName& name) {
     }
     case NUVASNGeneralName::DIRECTORY_NAME: {
         const NUVNameForm::RdnKeys rdnKeys = NUVNameForm::rdnKeys(name.directoryName.inner);
-        return rdns().anyPrefix(rdnKeys, anyLength);
+        return rdns(rdnIndex, NUVNameForm::rdnKeys).anyPrefix(rdnKeys, anyLength);
     }
-    default:
-        NUV_THROW(NUVVALException, NUVVAL_ERR_UNHANDLED_NAME_FORM, "Unknown NUVASNGeneralName constraint type.");
+    default: {
+        NUVBuffer text;
+        NUVASNCBuffer part;
+        return readText(name, text, part) && admitsText(part);
+    }
     }
 }
 
-bool NUVNameIndex::admitsText(const NUVBuffer& name, Fits fits) {
-    const NUVASNCBuffer view = name.get();
-    return keys().anyPrefix(NUVNameForm::reversedKey(view),
-                            [&](size_t lc) { return fits(view, static_cast<uint32_t>(lc)); });
+bool NUVNameIndex::catches(const NUVASNGeneralName& name) {
+    switch (form) {
+    case NUVASNGeneralName::IP_ADDRESS: return admits(name);
+    case NUVASNGeneralName::DIRECTORY_NAME: {
+        const NUVNameForm::RdnKeys rdnKeys = NUVNameForm::looseRdnKeys(name.directoryName.inner);
+        return rdns(looseRdnIndex, NUVNameForm::looseRdnKeys).anyPrefix(rdnKeys, anyLength);
+    }
+    default: {
+        NUVBuffer text;
+        NUVASNCBuffer part;
+        if (!readText(name, text, part)) return true;
+        if (admitsText(part)) return true;
+        return form == NUVASNGeneralName::DNS_NAME && NUVNameForm::isWildcard(part) && holdsBelow(part);
+    }
+    }
+}
+
+bool NUVNameIndex::readText(const NUVASNGeneralName& name, NUVBuffer& text, NUVASNCBuffer& part) const {
+    text = NUVNameForm::text(name);
+    return NUVNameForm::matchedPart(form, text.get(), part);
+}
+
+bool NUVNameIndex::admitsText(const NUVASNCBuffer& part) {
+    const Fits fits = NUVNameForm::fits(form);
+    return keys().anyPrefix(NUVNameForm::reversedKey(part),
+                            [&](size_t lc) { return fits(part, static_cast<uint32_t>(lc)); });
+}
+
+// The subtree keys are reversed texts: a subtree below the domain D has a
+// key that begins with D's key and a dot, and at least one byte after it.
+bool NUVNameIndex::holdsBelow(const NUVASNCBuffer& wildcard) {
+    const std::string domain = NUVNameForm::reversedKey(NUVASNCBuffer(wildcard.data + 2, wildcard.length - 2));
+    return keys().anyLonger(domain + '.');
 }
 
 const NUVPrefixIndex<std::string>& NUVNameIndex::keys() {
@@ -53,12 +76,12 @@ const NUVPrefixIndex<std::string>& NUVNameIndex::keys() {
     return *keyIndex;
 }
 
-const NUVPrefixIndex<NUVNameForm::RdnKeys>& NUVNameIndex::rdns() {
-    if (!rdnIndex) {
+const NUVPrefixIndex<NUVNameForm::RdnKeys>& NUVNameIndex::rdns(
+    std::optional<NUVPrefixIndex<NUVNameForm::RdnKeys>>& index, NUVNameForm::RdnKeys (*keysOf)(const NUVASNx500Name&)) {
+    if (!index) {
         std::vector<NUVNameForm::RdnKeys> entries;
-        for (const NUVASNGeneralName* subtree : set)
-            entries.push_back(NUVNameForm::rdnKeys(subtree->directoryName.inner));
-        rdnIndex.emplace(std::move(entries));
+        for (const NUVASNGeneralName* subtree : set) entries.push_back(keysOf(subtree->directoryName.inner));
+        index.emplace(std::move(entries));
     }
-    return *rdnIndex;
+    return *index;
 }

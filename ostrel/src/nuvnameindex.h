@@ -22,20 +22,37 @@ public:
     // The set must stay unchanged while the index is in use.
     NUVNameIndex(int form, const NUVNameStateImpl& set);
 
-    // Whether the name, of the set's form, lies within one of the subtrees.
+    // Whether the name, of the set's form, lies within one of the subtrees,
+    // as a permitted set requires; false for a name the form's rules cannot
+    // read.
     bool admits(const NUVASNGeneralName& name);
+    // Whether one of the subtrees catches the name, as an excluded set must:
+    // besides what admits finds, a wildcard dNSName is caught by a subtree
+    // holding a name the wildcard stands for, a directoryName by a subtree
+    // equal under the looser comparison, and a name the form's rules cannot
+    // read by any subtree.
+    bool catches(const NUVASNGeneralName& name);
 
 private:
-    using Fits = bool (*)(const NUVASNCBuffer&, uint32_t);
+    using Fits = NUVNameForm::Fits;
 
-    bool admitsText(const NUVBuffer& name, Fits fits);
+    // The part of a name of a text form that subtrees match; false when the
+    // name cannot be read.
+    bool readText(const NUVASNGeneralName& name, NUVBuffer& text, NUVASNCBuffer& part) const;
+    bool admitsText(const NUVASNCBuffer& part);
+    // Some subtree lies below the domain after a wildcard's star label, so
+    // that a name the wildcard stands for may lie within the subtree. (A
+    // subtree holding that domain holds the wildcard itself.)
+    bool holdsBelow(const NUVASNCBuffer& wildcard);
     const NUVPrefixIndex<std::string>& keys();
-    const NUVPrefixIndex<NUVNameForm::RdnKeys>& rdns();
+    const NUVPrefixIndex<NUVNameForm::RdnKeys>& rdns(std::optional<NUVPrefixIndex<NUVNameForm::RdnKeys>>& index,
+                                                     NUVNameForm::RdnKeys (*keysOf)(const NUVASNx500Name&));
 
     int form;
     const NUVNameStateImpl& set;
     std::optional<NUVPrefixIndex<std::string>> keyIndex;
     std::optional<NUVPrefixIndex<NUVNameForm::RdnKeys>> rdnIndex;
+    std::optional<NUVPrefixIndex<NUVNameForm::RdnKeys>> looseRdnIndex;
 };
 
 #endif

@@ -22,11 +22,6 @@ std::unique_ptr<NUVASNGeneralName> copyOf(const NUVASNGeneralName& base) {
     return copy;
 }
 
-bool hasHost(const NUVASNIA5String& uri) {
-    NUVASNCBuffer host;
-    return NUVNameForm::uriHost(NUVNameForm::text(uri).get(), host);
-}
-
 }  // namespace
 
 NUVNameState::NUVNameState(bool universal) {
@@ -51,22 +46,19 @@ bool NUVNameState::isPermitted(const NUVASNGeneralName& name) const {
     NUV_TRACE_SCOPE("isPermitted");
     const int form = name.selected();
     if (!hasSet(form) || sets[form]->universal) return true;
-    return !sets[form]->elements.empty() && withinSet(name);
+    return !sets[form]->elements.empty() && index(form).admits(name);
 }
 
 bool NUVNameState::isExcluded(const NUVASNGeneralName& name) const {
     NUV_TRACE_SCOPE("isExcluded");
     const int form = name.selected();
     if (!hasSet(form) || sets[form]->elements.empty()) return false;
-    // A URI without a host cannot be shown to lie outside the excluded subtrees.
-    if (form == NUVASNGeneralName::URI && !hasHost(name.uniformResourceIdentifier)) return true;
-    return withinSet(name);
+    return index(form).catches(name);
 }
 
-bool NUVNameState::withinSet(const NUVASNGeneralName& name) const {
-    const int form = name.selected();
+NUVNameIndex& NUVNameState::index(int form) const {
     if (!indexes[form]) indexes[form] = std::make_unique<NUVNameIndex>(form, *sets[form]);
-    return indexes[form]->admits(name);
+    return *indexes[form];
 }
 
 void NUVNameState::unionWith(const Subtrees& subtrees) {
@@ -143,16 +135,12 @@ bool NUVNameState::patternMatches(const NUVASNGeneralName& name, const NUVASNGen
 
 bool NUVNameState::matchRFC822(const NUVASNIA5String& name, const NUVASNIA5String& constraint) {
     NUV_TRACE_SCOPE("matchRFC822");
-    const NUVBuffer mailbox = NUVNameForm::text(name);
-    const NUVBuffer subtree = NUVNameForm::text(constraint);
-    return endsFitting(mailbox.get(), subtree.get(), NUVNameForm::rfc822Fits);
+    return matchText(NUVASNGeneralName::RFC822_NAME, name, constraint);
 }
 
 bool NUVNameState::matchDNS(const NUVASNIA5String& name, const NUVASNIA5String& constraint) {
     NUV_TRACE_SCOPE("matchDNS");
-    const NUVBuffer host = NUVNameForm::text(name);
-    const NUVBuffer subtree = NUVNameForm::text(constraint);
-    return endsFitting(host.get(), subtree.get(), NUVNameForm::dnsFits);
+    return matchText(NUVASNGeneralName::DNS_NAME, name, constraint);
 }
 
 bool NUVNameState::matchDN(const NUVASNx500Name& name, const NUVASNx500Name& constraint) {
@@ -165,10 +153,7 @@ bool NUVNameState::matchDN(const NUVASNx500Name& name, const NUVASNx500Name& con
 
 bool NUVNameState::matchURI(const NUVASNIA5String& name, const NUVASNIA5String& constraint) {
     NUV_TRACE_SCOPE("matchURI");
-    const NUVBuffer uri = NUVNameForm::text(name);
-    const NUVBuffer subtree = NUVNameForm::text(constraint);
-    NUVASNCBuffer host;
-    return NUVNameForm::uriHost(uri.get(), host) && matchPattern(host, subtree.get());
+    return matchText(NUVASNGeneralName::URI, name, constraint);
 }
 
 bool NUVNameState::matchIPAddress(const NUVASNOctetString& name, const NUVASNOctetString& constraint) {
@@ -189,8 +174,16 @@ bool NUVNameState::strnIA5cmp(const unsigned char* a, const unsigned char* b, ui
     return true;
 }
 
-bool NUVNameState::endsFitting(const NUVASNCBuffer& name, const NUVASNCBuffer& constraint,
-                               bool (*fits)(const NUVASNCBuffer&, uint32_t)) {
+// The name is read first, so that a malformed one fails before the subtree is looked at.
+bool NUVNameState::matchText(int form, const NUVASNIA5String& name, const NUVASNIA5String& constraint) {
+    const NUVBuffer text = NUVNameForm::text(name);
+    const NUVBuffer subtree = NUVNameForm::text(constraint);
+    NUVASNCBuffer part;
+    return NUVNameForm::matchedPart(form, text.get(), part) &&
+           endsFitting(part, NUVNameForm::withoutRootDot(subtree.get()), NUVNameForm::fits(form));
+}
+
+bool NUVNameState::endsFitting(const NUVASNCBuffer& name, const NUVASNCBuffer& constraint, NUVNameForm::Fits fits) {
     const uint32_t lc = constraint.length;
     return lc <= name.length && strnIA5cmp(name.data + name.length - lc, constraint.data, lc) && fits(name, lc);
 }

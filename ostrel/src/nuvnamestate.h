@@ -7,7 +7,7 @@
 // Names are tested against a whole set through an index of the set (built
 // on first use, dropped when the set changes), so that a certificate with
 // many names under many subtrees costs one search per name. The matchers
-// test one name against one subtree and follow the same rules.
+// test one name against one subtree and follow the rules of a permitted set.
 #ifndef NUVNAMESTATE_H
 #define NUVNAMESTATE_H
 
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "asnbase/nuvasncbuffer.h"
+#include "nuvnameform.h"
 #include "x509/nuvasngeneralsubtree.h"
 
 class NUVNameIndex;
@@ -36,8 +37,12 @@ public:
     // Every set is universal.
     bool unboundedConstraints() const;
     // Tests of a name against the set of its form. Names of a form without
-    // a set are never constrained; a URI without a host lies within no
-    // permitted subtree and counts as excluded under any excluded one.
+    // a set are never constrained. A name its form's rules cannot read (a
+    // URI without a plain host, a malformed dNSName or mailbox) lies within
+    // no permitted subtree and counts as excluded under any excluded one;
+    // an excluded set also catches a wildcard dNSName that may stand for a
+    // name it holds, and a directoryName that matches one of its subtrees
+    // under a looser comparison of attribute values.
     bool isPermitted(const NUVASNGeneralName& name) const;
     bool isExcluded(const NUVASNGeneralName& name) const;
 
@@ -67,14 +72,15 @@ public:
     static bool strnIA5cmp(const unsigned char* a, const unsigned char* b, uint32_t n);
 
 private:
+    // The matched part of a name of a text form lies within the subtree.
+    static bool matchText(int form, const NUVASNIA5String& name, const NUVASNIA5String& constraint);
     // constraint ends name, ignoring case, where the form's fit rule allows.
-    static bool endsFitting(const NUVASNCBuffer& name, const NUVASNCBuffer& constraint,
-                            bool (*fits)(const NUVASNCBuffer&, uint32_t));
+    static bool endsFitting(const NUVASNCBuffer& name, const NUVASNCBuffer& constraint, NUVNameForm::Fits fits);
     static bool hasSet(int form) { return form >= 0 && form < kForms; }
     static void checkForms(const Subtrees& subtrees);
     void insertCopy(int form, const NUVASNGeneralName& base);
     void narrow(int form, const std::vector<const NUVASNGeneralName*>& bases);
-    bool withinSet(const NUVASNGeneralName& name) const;
+    NUVNameIndex& index(int form) const;
 
     std::unique_ptr<NUVNameStateImpl> sets[kForms];
     mutable std::unique_ptr<NUVNameIndex> indexes[kForms];

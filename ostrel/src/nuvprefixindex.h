@@ -37,6 +37,13 @@ public:
         return false;
     }
 
+    // Whether some entry longer than prefix begins with it: in sorted order
+    // such entries come right after prefix.
+    bool anyLonger(const Seq& prefix) const {
+        auto after = std::upper_bound(entries.begin(), entries.end(), prefix);
+        return after != entries.end() && begins(prefix, *after);
+    }
+
 private:
     static constexpr size_t kNone = static_cast<size_t>(-1);
 
