@@ -17,7 +17,7 @@
 
 namespace {
 
-void freeCertificates(STACK_OF(X509)* certificates) { sk_X509_pop_free(certificates, X509_free); }
+void freeCertificates(STACK_OF(X509) * certificates) { sk_X509_pop_free(certificates, X509_free); }
 
 X509* decodeX509(const TestDer::Bytes& der) {
     const unsigned char* cursor = der.data();
@@ -73,14 +73,19 @@ std::unique_ptr<BenchChain> BenchChain::ecdsaP256(size_t length) {
 BenchChain::BenchChain(std::vector<Bytes> der)
     : der_(std::move(der)),
       trustPoints_(std::make_unique<NUVMemoryDataSource>()),
+      intermediates_(std::make_unique<NUVMemoryDataSource>()),
       chain_(std::make_unique<NUVASNCertificateContainer>(NUV_OWNING)),
       store_(X509_STORE_new()),
       untrusted_(sk_X509_new_null(), freeCertificates) {
     NUVSysClock::setFixedTime(kValidationTime);
     const Bytes& anchor = der_.front();
     trustPoints_->addCertificate(NUVASNCBuffer(anchor.data(), static_cast<uint32_t>(anchor.size())));
-    x509_.trustPointList().push_back(trustPoints_.get());
-    pkix_.trustPointList().push_back(trustPoints_.get());
+    for (size_t i = 1; i + 1 < der_.size(); ++i)
+        intermediates_->addCertificate(NUVASNCBuffer(der_[i].data(), static_cast<uint32_t>(der_[i].size())));
+    for (NUVVALMethod::X509* method : {&x509_, static_cast<NUVVALMethod::X509*>(&pkix_)}) {
+        method->trustPointList().push_back(trustPoints_.get());
+        method->certDSList().push_back(intermediates_.get());
+    }
     validators_[0] = std::make_unique<NUVNativeValidator>(x509_);
     validators_[1] = std::make_unique<NUVPKIXValidator>(pkix_);
     for (const Bytes& certificate : der_) chain_->push_back(decodeOurs(certificate));
@@ -104,8 +109,8 @@ BenchChain::BenchChain(std::vector<Bytes> der)
         int digestNid = NID_undef;
         TestDer::check(OBJ_find_sigid_algs(X509_get_signature_nid(parsed.get()), &digestNid, nullptr) == 1,
                        "signature algorithm");
-        signed_.push_back({bytesOf(certificate.tbs_encoding()), Bytes(bits, bits + bitCount / 8),
-                           EVP_get_digestbynid(digestNid)});
+        signed_.push_back(
+            {bytesOf(certificate.tbs_encoding()), Bytes(bits, bits + bitCount / 8), EVP_get_digestbynid(digestNid)});
     }
 }
 
@@ -113,6 +118,11 @@ BenchChain::~BenchChain() = default;
 
 int BenchChain::validate(Validator kind) {
     return validators_[kind == Validator::PKIX ? 1 : 0]->validateCertificateChain(*chain_);
+}
+
+int BenchChain::buildPath(Validator kind) {
+    const NUVASNx509Certificate& leaf = *chain_->at(static_cast<unsigned int>(der_.size() - 1));
+    return validators_[kind == Validator::PKIX ? 1 : 0]->validateCertificate(leaf, nullptr);
 }
 
 int BenchChain::verifyWithOpenssl() const {

@@ -44,6 +44,9 @@ public:
     // Each returns 0 when the chain validates; what a failure returns is
     // the engine's own code.
     int validate(Validator kind);
+    // validateCertificate of the end entity: the path is built from the
+    // trust-point store and a certificate store holding the intermediates.
+    int buildPath(Validator kind);
     int verifyWithOpenssl() const;
     int verifySignatures() const;
 
@@ -55,8 +58,10 @@ private:
     };
 
     std::vector<Bytes> der_;
-    // Ours: the anchor in a trust-point store, the chain decoded once.
+    // Ours: the anchor in a trust-point store, the intermediates in a
+    // certificate store, the chain decoded once.
     std::unique_ptr<NUVMemoryDataSource> trustPoints_;
+    std::unique_ptr<NUVMemoryDataSource> intermediates_;
     NUVVALMethod::X509 x509_;
     NUVVALMethod::PKIX pkix_;
     std::unique_ptr<NUVNativeValidator> validators_[2];

@@ -1,6 +1,7 @@
-// validateCertificateChain of our two validators on the same chains as
-// OpenSSL's X509_verify_cert, and the floor under all of them: the bare
-// signature verifications the chain needs. Names are
+// Our two validators on the same chains as OpenSSL's X509_verify_cert:
+// validateCertificateChain over the given chain, and validateCertificate,
+// which builds the path from stores; and the floor under all of them, the
+// bare signature verifications the chain needs. Names are
 // ChainValidation/<chain>/<engine>; scripts/bench.sh sets each figure
 // against the openssl and floor figures of its chain.
 #include <benchmark/benchmark.h>
@@ -32,6 +33,8 @@ const Chain kChains[] = {
 const Engine kEngines[] = {
     {"pkix", [](BenchChain& chain) { return chain.validate(BenchChain::Validator::PKIX); }},
     {"x509", [](BenchChain& chain) { return chain.validate(BenchChain::Validator::X509); }},
+    {"pkix-path", [](BenchChain& chain) { return chain.buildPath(BenchChain::Validator::PKIX); }},
+    {"x509-path", [](BenchChain& chain) { return chain.buildPath(BenchChain::Validator::X509); }},
     {"openssl", [](BenchChain& chain) { return chain.verifyWithOpenssl(); }},
     {"floor", [](BenchChain& chain) { return chain.verifySignatures(); }},
 };

@@ -94,9 +94,8 @@ CertBuilder FuzzChain::builder(Position position) {
         builder.keyUsage(CertBuilder::DigitalSignature)
             .extendedKeyUsage({"serverAuth"})
             .subjectAltName({TestGeneralName::email("ee@example.test"), TestGeneralName::dns("ee.example.test"),
-                             TestGeneralName::uri("https://ee.example.test/"),
-                             TestGeneralName::ip({192, 0, 2, 1}),
-                             TestGeneralName::dirName({{"O", "Test Certificates 2011"}, {"CN", "EE"}})})
+                             TestGeneralName::uri("https://ee.example.test/"), TestGeneralName::ip({192, 0, 2, 1}),
+                             TestGeneralName::dirName({{"C", "US"}, {"O", "Test Certificates 2011"}, {"CN", "EE"}})})
             .certificatePolicies({kTestPolicy1});
     } else {
         builder.basicConstraints(true)
@@ -150,7 +149,8 @@ void FuzzChain::validate(Entry entry, Position position, const uint8_t* data, si
 
 void FuzzChain::validateChain(Position position, NUVASNx509Certificate& certificate) {
     NUVASNCertificateContainer chain(NUV_NOT_OWNING);
-    for (Position at : {Anchor, Intermediate, Leaf}) chain.push_back(at == position ? &certificate : fixed_[at - 1].get());
+    for (Position at : {Anchor, Intermediate, Leaf})
+        chain.push_back(at == position ? &certificate : fixed_[at - 1].get());
     for (const auto& validator : validators_) validator->validateCertificateChain(chain);
 }
 

@@ -6,8 +6,8 @@
 #include "x509/nuvasnx500name.h"
 
 void FuzzNames::exercise(const NUVASNx500Name& name) {
-    const int flagSets[] = {NUVASNUtility::RFC2253_DEFAULT, NUVASNUtility::RFC2253_ESCAPE,
-                            NUVASNUtility::RFC2253_NAMES, 0};
+    const int flagSets[] = {NUVASNUtility::RFC2253_DEFAULT, NUVASNUtility::RFC2253_ESCAPE, NUVASNUtility::RFC2253_NAMES,
+                            0};
     for (bool reverse : {false, true})
         for (int flags : flagSets) FuzzCodec::tolerate([&] { NUVASNUtility::getRFC2253String(name, reverse, flags); });
     FuzzCodec::require(NUVASNx500Name::compare(name, name) == 0, "a name is the same name as itself");

@@ -35,28 +35,49 @@ const char* const kPolicy3 = "2.16.840.1.101.3.2.1.48.3";
 const char* const kAnyPolicy = "2.5.29.32.0";
 constexpr time_t kYear2000 = 946684800;
 
-const std::vector<std::string> kCertificates = {
-    "TrustAnchorRootCertificate", "GoodCACert", "ValidCertificatePathTest1EE", "DSACACert",
-    "DSAParametersInheritedCACert", "nameConstraintsDN1CACert", "P1anyPolicyMapping1to2CACert",
-    "UserNoticeQualifierTest19EE", "UIDCACert", "LongSerialNumberCACert", "NegativeSerialNumberCACert"};
-const std::vector<std::string> kCrls = {
-    "GoodCACRL", "indirectCRLCA5CRL", "deltaCRLCA1deltaCRL", "distributionPoint1CACRL",
-    "onlySomeReasonsCA1compromiseCRL", "UIDCACRL", "DSACACRL", "GeneralizedTimeCRLnextUpdateCACRL",
-    "LongSerialNumberCACRL", "UnknownCRLEntryExtensionCACRL"};
+const std::vector<std::string> kCertificates = {"TrustAnchorRootCertificate",
+                                                "GoodCACert",
+                                                "ValidCertificatePathTest1EE",
+                                                "DSACACert",
+                                                "DSAParametersInheritedCACert",
+                                                "nameConstraintsDN1CACert",
+                                                "P1anyPolicyMapping1to2CACert",
+                                                "UserNoticeQualifierTest19EE",
+                                                "UIDCACert",
+                                                "LongSerialNumberCACert",
+                                                "NegativeSerialNumberCACert"};
+const std::vector<std::string> kCrls = {"GoodCACRL",
+                                        "indirectCRLCA5CRL",
+                                        "deltaCRLCA1deltaCRL",
+                                        "distributionPoint1CACRL",
+                                        "onlySomeReasonsCA1compromiseCRL",
+                                        "UIDCACRL",
+                                        "DSACACRL",
+                                        "GeneralizedTimeCRLnextUpdateCACRL",
+                                        "LongSerialNumberCACRL",
+                                        "UnknownCRLEntryExtensionCACRL"};
 // Subjects with many attribute types, string types and spacings.
-const std::vector<std::string> kNameSources = {
-    "ValidRFC3280MandatoryAttributeTypesTest7EE", "ValidRFC3280OptionalAttributeTypesTest8EE",
-    "ValidUTF8StringEncodedNamesTest9EE", "ValidNameChainingWhitespaceTest3EE", "ValidNameUIDsTest6EE",
-    "NameOrderingCACert"};
+const std::vector<std::string> kNameSources = {"ValidRFC3280MandatoryAttributeTypesTest7EE",
+                                               "ValidRFC3280OptionalAttributeTypesTest8EE",
+                                               "ValidUTF8StringEncodedNamesTest9EE",
+                                               "ValidNameChainingWhitespaceTest3EE",
+                                               "ValidNameUIDsTest6EE",
+                                               "NameOrderingCACert"};
 // Issued by "Good CA" and by "Trust Anchor": they chain by name.
-const std::vector<std::string> kLeaves = {
-    "ValidCertificatePathTest1EE", "UserNoticeQualifierTest16EE", "CPSPointerQualifierTest20EE",
-    "ValidGeneralizedTimenotAfterDateTest8EE", "Invalidpre2000UTCEEnotAfterDateTest7EE",
-    "GoodsubCAPanyPolicyMapping1to2CACert"};
-const std::vector<std::string> kIntermediates = {
-    "GoodCACert", "nameConstraintsDN1CACert", "nameConstraintsRFC822CA1Cert", "nameConstraintsURI1CACert",
-    "P1Mapping1to234CACert", "inhibitAnyPolicy1CACert", "requireExplicitPolicy2CACert",
-    "pathLenConstraint0CACert"};
+const std::vector<std::string> kLeaves = {"ValidCertificatePathTest1EE",
+                                          "UserNoticeQualifierTest16EE",
+                                          "CPSPointerQualifierTest20EE",
+                                          "ValidGeneralizedTimenotAfterDateTest8EE",
+                                          "Invalidpre2000UTCEEnotAfterDateTest7EE",
+                                          "GoodsubCAPanyPolicyMapping1to2CACert"};
+const std::vector<std::string> kIntermediates = {"GoodCACert",
+                                                 "nameConstraintsDN1CACert",
+                                                 "nameConstraintsRFC822CA1Cert",
+                                                 "nameConstraintsURI1CACert",
+                                                 "P1Mapping1to234CACert",
+                                                 "inhibitAnyPolicy1CACert",
+                                                 "requireExplicitPolicy2CACert",
+                                                 "pathLenConstraint0CACert"};
 
 Bytes readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -66,8 +87,8 @@ Bytes readFile(const fs::path& path) {
 
 void writeSeed(const fs::path& directory, const std::string& name, const Bytes& bytes) {
     fs::create_directories(directory);
-    std::ofstream(directory / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                           static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(directory / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes bytesOf(const NUVASNCBuffer& view) { return Bytes(view.data, view.data + view.length); }
@@ -91,11 +112,13 @@ Bytes subjectOf(const Bytes& der) {
     return bytesOf(certificate.subject().get_encoding());
 }
 
-// Every general name form, the ones no fixture method makes by hand.
+// A name of every form, the forms no fixture method makes built by hand.
 Bytes allGeneralNames() {
     return D::sequence({
-        D::tlv(D::context(0, true), D::cat({D::oid("1.3.6.1.5.5.7.8.9"),
-                                           D::tlv(D::context(0, true), D::text(0x0C, "othername")),})),
+        D::tlv(D::context(0, true), D::cat({
+                                        D::oid("1.3.6.1.5.5.7.8.9"),
+                                        D::tlv(D::context(0, true), D::text(0x0C, "othername")),
+                                    })),
         TestGeneralName::email("someone@example.test").der(),
         TestGeneralName::dns("*.example.test").der(),
         D::tlv(D::context(3, true), D::sequence({})),
@@ -107,45 +130,46 @@ Bytes allGeneralNames() {
     });
 }
 
+// A policy with a CPS pointer and a user notice (a notice reference and
+// explicit text).
+Bytes qualifiedPolicy() {
+    const Bytes cps = D::sequence({D::oid("1.3.6.1.5.5.7.2.1"), D::text(0x16, "http://cps.example.test/")});
+    const Bytes reference = D::sequence({D::text(0x0C, "Org"), D::sequence({D::integer(1), D::integer(2)})});
+    const Bytes notice =
+        D::sequence({D::oid("1.3.6.1.5.5.7.2.2"), D::sequence({reference, D::text(0x1A, "Notice text")})});
+    return D::sequence({D::oid(kPolicy1), D::sequence({cps, notice})});
+}
+
 Bytes reasonFlags(unsigned char tag) { return D::bitString({0x60}, 5, tag); }
 
 // One value of each extension class, in the order of FuzzExtensionKinds.
 std::map<std::string, Bytes> fixtureExtensionValues() {
     const Bytes uri = TestGeneralName::uri("http://crl.example.test/ca.crl").der();
     const Bytes fullName = D::tlv(D::context(0, true), D::tlv(D::context(0, true), uri));
+    const Bytes rdn = D::tlv(0x31, D::sequence({D::oid("CN"), D::text(0x13, "CRL1")}));
+    const Bytes crlIssuer = TestGeneralName::names({TestGeneralName::dirName({{"CN", "CRL Issuer"}})});
     return {
-        {"AuthorityKeyID",
-         D::sequence({D::tlv(D::context(0, false), Bytes(20, 0xA5)),
-                      retag(TestGeneralName::names({TestGeneralName::dirName({{"CN", "Issuer"}})}), D::context(1, true)),
-                      retag(D::integer(4660), D::context(2, false))})},
+        {"AuthorityKeyID", D::sequence({D::tlv(D::context(0, false), Bytes(20, 0xA5)),
+                                        retag(TestGeneralName::names({TestGeneralName::dirName({{"CN", "Issuer"}})}),
+                                              D::context(1, true)),
+                                        retag(D::integer(4660), D::context(2, false))})},
         {"KeyUsage", D::bitString({0x86, 0x80}, 7)},
         {"BasicConstraints", D::sequence({D::tlv(D::Boolean, {0xFF}), D::integer(0)})},
-        {"PrivateKeyUsagePeriod", D::sequence({retag(D::time(SignedBuilder<CertBuilder>::kDefaultStart, TimeForm::Generalized), D::context(0, false)),
-                                               retag(D::time(SignedBuilder<CertBuilder>::kDefaultEnd, TimeForm::Generalized), D::context(1, false))})},
+        {"PrivateKeyUsagePeriod",
+         D::sequence(
+             {retag(D::time(SignedBuilder<CertBuilder>::kDefaultStart, TimeForm::Generalized), D::context(0, false)),
+              retag(D::time(SignedBuilder<CertBuilder>::kDefaultEnd, TimeForm::Generalized), D::context(1, false))})},
         {"GeneralNames", allGeneralNames()},
         {"CRLDistributionPoints",
-         D::sequence({D::sequence({D::tlv(D::context(0, true),
-                                          retag(D::tlv(0x31, D::sequence({D::oid("CN"), D::text(0x13, "CRL1")})),
-                                                D::context(1, true))),
-                                   reasonFlags(D::context(1, false)),
-                                   retag(TestGeneralName::names({TestGeneralName::dirName({{"CN", "CRL Issuer"}})}),
-                                         D::context(2, true))}),
+         D::sequence({D::sequence({D::tlv(D::context(0, true), retag(rdn, D::context(1, true))),
+                                   reasonFlags(D::context(1, false)), retag(crlIssuer, D::context(2, true))}),
                       D::sequence({fullName})})},
         {"ExtendedKeyUsage",
          D::sequence({D::oid("serverAuth"), D::oid("clientAuth"), D::oid("OCSPSigning"), D::oid("2.5.29.37.0")})},
         {"IssuingDistributionPoint",
          D::sequence({fullName, D::tlv(D::context(1, false), {0xFF}), reasonFlags(D::context(3, false)),
                       D::tlv(D::context(4, false), {0xFF})})},
-        {"CertificatePolicies",
-         D::sequence({D::sequence({D::oid(kPolicy1),
-                                   D::sequence({D::sequence({D::oid("1.3.6.1.5.5.7.2.1"),
-                                                             D::text(0x16, "http://cps.example.test/")}),
-                                                D::sequence({D::oid("1.3.6.1.5.5.7.2.2"),
-                                                             D::sequence({D::sequence({D::text(0x0C, "Org"),
-                                                                                       D::sequence({D::integer(1),
-                                                                                                    D::integer(2)})}),
-                                                                          D::text(0x1A, "Notice text")})})})}),
-                      D::sequence({D::oid(kAnyPolicy)})})},
+        {"CertificatePolicies", D::sequence({qualifiedPolicy(), D::sequence({D::oid(kAnyPolicy)})})},
         {"PolicyMappings", D::sequence({D::sequence({D::oid(kPolicy1), D::oid(kPolicy2)}),
                                         D::sequence({D::oid(kPolicy2), D::oid(kPolicy3)})})},
         {"NameConstraints",
@@ -156,8 +180,7 @@ std::map<std::string, Bytes> fixtureExtensionValues() {
                                      D::sequence({TestGeneralName::dirName({{"O", "Test Certificates 2011"}}).der(),
                                                   retag(D::integer(0), D::context(0, false)),
                                                   retag(D::integer(5), D::context(1, false))})})),
-                      D::tlv(D::context(1, true),
-                             D::sequence({TestGeneralName::uri(".bad.example.test").der()}))})},
+                      D::tlv(D::context(1, true), D::sequence({TestGeneralName::uri(".bad.example.test").der()}))})},
         {"PolicyConstraints",
          D::sequence({retag(D::integer(0), D::context(0, false)), retag(D::integer(2), D::context(1, false))})},
         // Larger than any skip count a validation can hold.
@@ -207,8 +230,8 @@ std::map<std::string, Bytes> pkitsExtensionValues(const fs::path& pkits) {
 
 void writeExtensionSeeds(const fs::path& out, const fs::path& pkits) {
     const auto& kinds = FuzzExtensionKinds::all();
-    const std::pair<const char*, std::map<std::string, Bytes>> sources[] = {
-        {"pkits", pkitsExtensionValues(pkits)}, {"fixture", fixtureExtensionValues()}};
+    const std::pair<const char*, std::map<std::string, Bytes>> sources[] = {{"pkits", pkitsExtensionValues(pkits)},
+                                                                            {"fixture", fixtureExtensionValues()}};
     for (size_t index = 0; index < kinds.size(); ++index) {
         for (const auto& [origin, values] : sources) {
             auto value = values.find(kinds[index].name);
@@ -226,14 +249,20 @@ void writeCertificateSeeds(const fs::path& out) {
     CertBuilder everything;
     everything.subject(name).publicKey(ec).subjectKeyId().authorityKeyId();
     const auto values = fixtureExtensionValues();
-    for (const auto& kind : FuzzExtensionKinds::all()) everything.rawExtension(dotted(kind.oids.front()), false, values.at(kind.name));
+    for (const auto& kind : FuzzExtensionKinds::all())
+        everything.rawExtension(dotted(kind.oids.front()), false, values.at(kind.name));
     const fs::path dir = out / "certificate";
     writeSeed(dir, "fixture-every-extension", everything.sign(ec));
     writeSeed(dir, "fixture-ed25519", CertBuilder().subject(name).basicConstraints(true).sign(TestKey::ed25519()));
     writeSeed(dir, "fixture-v1", CertBuilder().version(1).subject(name).sign(ec));
     writeSeed(dir, "fixture-v2-unique-ids-p384",
-              CertBuilder().version(2).subject(name).serial(Bytes{0xFF, 0x00, 0x01})
-                  .issuerUniqueId({0xA0}, 4).subjectUniqueId({0x01, 0x02}).sign(TestKey::ecP384(), "SHA384"));
+              CertBuilder()
+                  .version(2)
+                  .subject(name)
+                  .serial(Bytes{0xFF, 0x00, 0x01})
+                  .issuerUniqueId({0xA0}, 4)
+                  .subjectUniqueId({0x01, 0x02})
+                  .sign(TestKey::ecP384(), "SHA384"));
     writeSeed(dir, "fixture-generalized-times",
               CertBuilder().subject(name).validity(kYear2000, 4102444800, TimeForm::Generalized).sign(ec));
     writeSeed(dir, "fixture-rsa-sha1", CertBuilder().subject(name).sign(TestKey::rsa(1024), "SHA1"));
@@ -243,10 +272,14 @@ void writeCrlSeeds(const fs::path& out) {
     const TestKey ec = TestKey::ecP256();
     const fs::path dir = out / "crl";
     writeSeed(dir, "fixture-entries",
-              CrlBuilder().issuer({{"CN", "Seed CA"}}).revoke(1, kYear2000, 1).revoke(Bytes{0x00, 0x80}, kYear2000)
+              CrlBuilder()
+                  .issuer({{"CN", "Seed CA"}})
+                  .revoke(1, kYear2000, 1)
+                  .revoke(Bytes{0x00, 0x80}, kYear2000)
                   .revoke(Bytes(20, 0x7E), kYear2000, 6)
                   .entryExtension("2.5.29.29", true, TestGeneralName::names({TestGeneralName::dns("a.test")}))
-                  .crlNumber(7).authorityKeyId()
+                  .crlNumber(7)
+                  .authorityKeyId()
                   .rawExtension("2.5.29.28", true, fixtureExtensionValues().at("IssuingDistributionPoint"))
                   .sign(ec));
     writeSeed(dir, "fixture-v1-no-next-update",
@@ -260,11 +293,15 @@ void writeNameSeeds(const fs::path& out, const fs::path& pkits) {
     const std::string bmp("\0A\0b\x26\x13", 6);
     const std::string universal("\0\0\0Z\0\x01\xF6\x00", 8);
     const std::vector<std::pair<std::string, TestName>> names = {
-        {"multi-valued", TestName{{"O", "Org"}, {"OU", "Unit", MBSTRING_UTF8, true}, {"CN", "Name", MBSTRING_UTF8, true}}},
-        {"wide-strings", TestName{{"CN", bmp, V_ASN1_BMPSTRING}, {"O", universal, V_ASN1_UNIVERSALSTRING},
+        {"multi-valued",
+         TestName{{"O", "Org"}, {"OU", "Unit", MBSTRING_UTF8, true}, {"CN", "Name", MBSTRING_UTF8, true}}},
+        {"wide-strings", TestName{{"CN", bmp, V_ASN1_BMPSTRING},
+                                  {"O", universal, V_ASN1_UNIVERSALSTRING},
                                   {"L", "Z\xFCrich", V_ASN1_T61STRING}}},
-        {"escapes", TestName{{"CN", " #lead,+\"\\<>;=trail "}, {"emailAddress", "a@example.test", V_ASN1_IA5STRING},
-                             {"DC", "example"}, {"1.2.3.4", "\x01\x7F"}}},
+        {"escapes", TestName{{"CN", " #lead,+\"\\<>;=trail "},
+                             {"emailAddress", "a@example.test", V_ASN1_IA5STRING},
+                             {"DC", "example"},
+                             {"1.2.3.4", "\x01\x7F"}}},
         {"utf8", TestName{{"CN", "Z\xC3\xBCrich \xE2\x9C\x93"}, {"serialNumber", "0042", V_ASN1_PRINTABLESTRING}}},
     };
     for (const auto& [label, name] : names) writeSeed(dir, "fixture-" + label, name.der());
@@ -277,8 +314,11 @@ void writeChainSeeds(const fs::path& out) {
     using C = FuzzChain;
     auto base = [](C::Position position) {
         CertBuilder builder;
-        builder.subject(C::name(position)).issuer(C::name(static_cast<C::Position>(position - 1)))
-            .publicKey(C::key(position)).serial(static_cast<long>(position)).authorityKeyId();
+        builder.subject(C::name(position))
+            .issuer(C::name(static_cast<C::Position>(position - 1)))
+            .publicKey(C::key(position))
+            .serial(static_cast<long>(position))
+            .authorityKeyId();
         return builder;
     };
     const auto values = fixtureExtensionValues();
@@ -287,25 +327,31 @@ void writeChainSeeds(const fs::path& out) {
         {"ca", base(C::Leaf).basicConstraints(true, 0).keyUsage(CertBuilder::KeyCertSign)},
         {"unknown-critical", base(C::Leaf).rawExtension("1.2.3.4", true, D::tlv(0x05, {}))},
         {"odd-names", base(C::Leaf).rawExtension("2.5.29.17", false, values.at("GeneralNames"))},
-        {"policies", base(C::Leaf).rawExtension("2.5.29.32", false, values.at("CertificatePolicies"))
+        {"policies", base(C::Leaf)
+                         .rawExtension("2.5.29.32", false, values.at("CertificatePolicies"))
                          .extendedKeyUsage({"2.5.29.37.0"})},
         {"expired", base(C::Leaf).validity(kYear2000, kYear2000 + 86400)},
     };
-    for (const auto& [label, builder] : leaves) writeSeed(out / "chainleaf", "fixture-" + label, C::sign(builder, C::Leaf));
+    for (const auto& [label, builder] : leaves)
+        writeSeed(out / "chainleaf", "fixture-" + label, C::sign(builder, C::Leaf));
     auto ca = [&](C::Position position) {
         return base(position).basicConstraints(true).keyUsage(CertBuilder::KeyCertSign | CertBuilder::CrlSign);
     };
     const std::vector<std::pair<std::string, CertBuilder>> intermediates = {
         {"default", C::builder(C::Intermediate)},
-        {"permits-leaf", ca(C::Intermediate).nameConstraints(
-                             {TestGeneralName::dns("example.test"), TestGeneralName::email("example.test"),
-                              TestGeneralName::uri(".example.test"), TestGeneralName::ip({192, 0, 2, 0, 255, 255, 255, 0}),
-                              TestGeneralName::dirName({{"C", "US"}, {"O", "Test Certificates 2011"}})},
-                             {})},
-        {"excludes-leaf", ca(C::Intermediate).nameConstraints(
-                              {}, {TestGeneralName::dns("ee.example.test"), TestGeneralName::email("ee@example.test"),
+        {"permits-leaf",
+         ca(C::Intermediate)
+             .nameConstraints(
+                 {TestGeneralName::dns("example.test"), TestGeneralName::email("example.test"),
+                  TestGeneralName::uri(".example.test"), TestGeneralName::ip({192, 0, 2, 0, 255, 255, 255, 0}),
+                  TestGeneralName::dirName({{"C", "US"}, {"O", "Test Certificates 2011"}})},
+                 {})},
+        {"excludes-leaf",
+         ca(C::Intermediate)
+             .nameConstraints({}, {TestGeneralName::dns("ee.example.test"), TestGeneralName::email("ee@example.test"),
                                    TestGeneralName::dirName({{"C", "US"}})})},
-        {"policy-mapping", base(C::Intermediate).basicConstraints(true, 0)
+        {"policy-mapping", base(C::Intermediate)
+                               .basicConstraints(true, 0)
                                .keyUsage(CertBuilder::KeyCertSign)
                                .certificatePolicies({kPolicy1, kPolicy2})
                                .rawExtension("2.5.29.33", false, values.at("PolicyMappings"))
@@ -364,8 +410,7 @@ void writeNameConstraintSeeds(const fs::path& out, const fs::path& pkits) {
     for (size_t i = 0; i < constraints.size() && i < kMost; ++i)
         writeSeed(out / "nameconstraints", "pkits-" + std::to_string(i + 1), D::cat({constraints[i], allNames}));
     const auto values = fixtureExtensionValues();
-    writeSeed(out / "nameconstraints", "fixture",
-              D::cat({values.at("NameConstraints"), values.at("GeneralNames")}));
+    writeSeed(out / "nameconstraints", "fixture", D::cat({values.at("NameConstraints"), values.at("GeneralNames")}));
 }
 
 void copyPkits(const fs::path& out, const std::string& target, const fs::path& folder,

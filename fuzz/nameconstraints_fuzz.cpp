@@ -1,8 +1,9 @@
 // The name-constraint matchers from untrusted bytes: a NameConstraints
 // value followed by a GeneralNames value. Each name is tested against each
 // subtree base of its form, and against the permitted and excluded states
-// made from the two lists, whose indexed answers must agree with the
-// matchers one subtree at a time.
+// made from the two lists: the permitted state must answer as the matchers
+// do one subtree at a time, and the excluded state must catch at least what
+// they match.
 #include <cstddef>
 #include <cstdint>
 
@@ -62,13 +63,12 @@ void checkStates(const NUVASNXNameConstraints& constraints, const GeneralNames& 
         if (checkPermitted)
             FuzzCodec::require(isPermitted == (inPermitted.sameForm == 0 || inPermitted.any),
                                "the permitted state answers as its subtrees do one by one");
-        if (!checkExcluded) continue;
-        const Matches inExcluded = match(constraints.excludedSubtrees, name);
-        // A URI without a host counts as excluded by any subtree of its form.
-        if (name.selected() == NUVASNGeneralName::URI)
-            FuzzCodec::require(!inExcluded.any || isExcluded, "a name an excluded subtree matches is excluded");
-        else
-            FuzzCodec::require(isExcluded == inExcluded.any, "the excluded state answers as its subtrees do one by one");
+        // An excluded set catches more than the matchers find one subtree
+        // at a time (wildcards, a looser comparison of directory names,
+        // names that cannot be read), never less.
+        if (checkExcluded)
+            FuzzCodec::require(!match(constraints.excludedSubtrees, name).any || isExcluded,
+                               "a name an excluded subtree matches is excluded");
     }
 }
 
@@ -81,8 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t split = header.headerLength + header.length;
     NUVASNXNameConstraints constraints(0);
     GeneralNames names(0);
-    if (!FuzzCodec::decode(data, split, constraints) || !FuzzCodec::decode(data + split, size - split, names))
-        return 0;
+    if (!FuzzCodec::decode(data, split, constraints) || !FuzzCodec::decode(data + split, size - split, names)) return 0;
     checkStates(constraints, names);
     return 0;
 }

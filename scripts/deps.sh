@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those missing.
 # `deps.sh fuzz` also installs clang and its libFuzzer runtime, which only the
-# fuzz targets need.
+# fuzz targets need; `deps.sh memcheck` also installs valgrind.
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libssl-dev openssl libcurl4-openssl-dev
           libgtest-dev libgmock-dev libbenchmark-dev python3)
-if [ "${1:-}" = fuzz ]; then
-    packages+=(clang libclang-rt-14-dev)
-fi
+case "${1:-}" in
+    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    memcheck) packages+=(valgrind) ;;
+esac
 
 missing=()
 for pkg in "${packages[@]}"; do

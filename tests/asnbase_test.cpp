@@ -579,6 +579,39 @@ TEST_F(AsnSequenceOfTest, IndefiniteLengthStopsAtEndOfContents) {
     EXPECT_EQ(der(lists), hex("30 0A 30 03 02 01 01 30 03 02 01 02"));
 }
 
+// Decoded elements keep their encodings as views of one copy of the input,
+// which must stay theirs once the caller's buffer is gone; an element of
+// definite length inside one of indefinite length starts a copy of its own.
+TEST_F(AsnSequenceOfTest, EncodingsOutliveTheInputTheyWereDecodedFrom) {
+    for (const char* text : {"30 0A 30 03 02 01 01 30 03 02 01 02", "30 80 30 03 02 01 01 30 03 02 01 02 00 00"}) {
+        SCOPED_TRACE(text);
+        const Bytes original = hex(text);
+        NUVASNSequenceOf<CountedList> lists(0);
+        auto input = std::make_unique<Bytes>(original);
+        ASSERT_EQ(decode(lists, *input), 0);
+        input.reset();
+        EXPECT_EQ(der(lists), original);
+        EXPECT_EQ(der(*lists.at(1)), hex("30 03 02 01 02"));
+        EXPECT_EQ(der(*lists.at(1)->at(0)), hex("02 01 02"));
+    }
+}
+
+// Which members were present at the last write is kept for lists of any
+// length: an element emptied since, past the first 64, still makes the
+// cached encoding stale.
+TEST_F(AsnSequenceOfTest, AnElementEmptiedAfterDecodingIsNoticedAtAnyPosition) {
+    Bytes contents;
+    for (int i = 0; i < 70; ++i) contents = TestDer::cat({contents, TestDer::integer(i)});
+    for (unsigned int emptied : {3u, 69u}) {
+        SCOPED_TRACE(emptied);
+        CountedList list(0);
+        ASSERT_EQ(decode(list, TestDer::tlv(TestDer::Sequence, contents)), 0);
+        list.at(emptied)->empty();
+        NUVASNBuffer out;
+        EXPECT_EQ(list.write(out), NUVASN_ERR_INVALID);
+    }
+}
+
 TEST_F(AsnSequenceOfTest, DeleteChildRemovesOneElement) {
     CountedList list(0);
     ASSERT_EQ(decode(list, hex("30 09 02 01 0A 02 01 14 02 01 1E")), 0);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 #include <openssl/pem.h>
@@ -70,6 +71,8 @@ TEST_P(FixtureKeyTest, KeyPemRoundTrips) {
     OsslPtr<EVP_PKEY, EVP_PKEY_free> read(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
     ASSERT_TRUE(read);
     EXPECT_EQ(EVP_PKEY_eq(read.get(), key.get()), 1);
+    EXPECT_EQ(EVP_PKEY_eq(TestKey::fromPrivateKeyPem(pem).get(), key.get()), 1);
+    EXPECT_THROW(TestKey::fromPrivateKeyPem(pem.substr(0, pem.size() / 2)), std::runtime_error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, FixtureKeyTest,

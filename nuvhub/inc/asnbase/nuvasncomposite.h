@@ -3,6 +3,8 @@
 #ifndef NUVASNCOMPOSITE_H
 #define NUVASNCOMPOSITE_H
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "nuvasnobject.h"
@@ -15,6 +17,7 @@ public:
     int check_valid(bool deep) override;
     void invalidate_encoding() override;
     int emptyi() override;
+    void empty() override;
     unsigned int get_child_count() const override;
     bool encoding_primitive_permitted() const override;
     bool encoding_constructed_permitted() const override;
@@ -52,9 +55,18 @@ protected:
 
 private:
     void note_encoded() const override;
+    // Whether member i was present when the cached encoding was made.
+    bool present_at_encoding(size_t i) const;
+
+    // Room for the members of most structures from the first registration.
+    static constexpr size_t kFirstCapacity = 8;
     // Which members were present when the cached encoding was made: a
-    // member removed or added since makes the cache stale.
-    mutable std::vector<bool> presentAtEncoding_;
+    // member removed or added since makes the cache stale. A bit a member;
+    // the first 64 fit in a word, so that a decode allocates nothing here.
+    static constexpr size_t kWordBits = 64;
+    mutable uint64_t presentFirst_ = 0;
+    mutable std::vector<bool> presentBeyond_;
+    mutable size_t childrenAtEncoding_ = 0;
 };
 
 #endif

@@ -4,6 +4,7 @@
 #define NUVASNOBJECT_H
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -104,6 +105,8 @@ protected:
     // Called whenever an encoding is cached, so that a composite can note
     // which members it covered.
     virtual void note_encoded() const;
+    // The flags empty() clears: absent, invalid, of no length form.
+    void clear_state();
 
     NUVASNSecurityType security_;
     uint32_t tag_;
@@ -115,7 +118,18 @@ protected:
     bool decodedConstructed_ = false;
 
 private:
-    mutable std::vector<unsigned char> encoding_;
+    using SharedBytes = std::shared_ptr<const std::vector<unsigned char>>;
+
+    // Decodes the element whose header has been read, from the cursor at it.
+    int decode_element(NUVASNCBuffer& cursor, const NUVASNHeader& header);
+    // As decode_element, from one copy of the element's bytes that every
+    // element decoded inside it keeps a view of, in place of a copy each.
+    int decode_shared(NUVASNCBuffer& cursor, const NUVASNHeader& header);
+
+    // The cached encoding: a view into `encodingStore_`, which holds the
+    // bytes of the decode the object was part of, or what write() made.
+    mutable SharedBytes encodingStore_;
+    mutable NUVASNCBuffer encoding_;
     mutable bool encodingValid_ = false;
 };
 
@@ -128,6 +142,11 @@ public:
     bool too_deep() const;
     NUVASNDepthGuard(const NUVASNDepthGuard&) = delete;
     NUVASNDepthGuard& operator=(const NUVASNDepthGuard&) = delete;
+
+private:
+    // This thread's count, looked up once: a thread-local variable of a
+    // shared library costs a call at every use.
+    int& depth_;
 };
 
 #endif

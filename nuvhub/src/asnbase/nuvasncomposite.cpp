@@ -28,6 +28,15 @@ int NUVASNComposite::emptyi() {
     return 0;
 }
 
+// Emptying every member has dropped their encodings: only the composite's
+// own is left to drop, where invalidate_encoding() would walk the members
+// again (and a decode empties each level of a structure in turn).
+void NUVASNComposite::empty() {
+    emptyi();
+    clear_state();
+    NUVASNObject::invalidate_encoding();
+}
+
 unsigned int NUVASNComposite::get_child_count() const { return static_cast<unsigned int>(children_.size()); }
 bool NUVASNComposite::encoding_primitive_permitted() const { return false; }
 bool NUVASNComposite::encoding_constructed_permitted() const { return true; }
@@ -36,19 +45,30 @@ bool NUVASNComposite::is_constructed() const { return true; }
 bool NUVASNComposite::should_generate_constructed() const { return true; }
 
 bool NUVASNComposite::is_encoding_valid() const {
-    if (!NUVASNObject::is_encoding_valid() || presentAtEncoding_.size() != children_.size()) return false;
+    if (!NUVASNObject::is_encoding_valid() || childrenAtEncoding_ != children_.size()) return false;
     for (size_t i = 0; i < children_.size(); ++i) {
         const NUVASNObject* child = children_[i];
         bool present = child != nullptr && child->is_present();
-        if (present != presentAtEncoding_[i] || (present && !child->is_encoding_valid())) return false;
+        if (present != present_at_encoding(i) || (present && !child->is_encoding_valid())) return false;
     }
     return true;
 }
 
 void NUVASNComposite::note_encoded() const {
-    presentAtEncoding_.resize(children_.size());
-    for (size_t i = 0; i < children_.size(); ++i)
-        presentAtEncoding_[i] = children_[i] != nullptr && children_[i]->is_present();
+    childrenAtEncoding_ = children_.size();
+    presentFirst_ = 0;
+    presentBeyond_.assign(children_.size() > kWordBits ? children_.size() - kWordBits : 0, false);
+    for (size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i] == nullptr || !children_[i]->is_present()) continue;
+        if (i < kWordBits)
+            presentFirst_ |= uint64_t{1} << i;
+        else
+            presentBeyond_[i - kWordBits] = true;
+    }
+}
+
+bool NUVASNComposite::present_at_encoding(size_t i) const {
+    return i < kWordBits ? ((presentFirst_ >> i) & 1) != 0 : presentBeyond_[i - kWordBits];
 }
 
 bool NUVASNComposite::is_present() const {
@@ -81,6 +101,9 @@ const char* NUVASNComposite::getRTTI() const { return "NUVASNComposite"; }
 
 int NUVASNComposite::register_child(NUVASNObject* child) {
     if (child == nullptr) return NUVASN_ERR_NOT_ALLOWED;
+    // Most structures have a handful of members: one allocation holds them
+    // all, where growing one by one would take several.
+    if (children_.capacity() == 0) children_.reserve(kFirstCapacity);
     children_.push_back(child);
     return 0;
 }

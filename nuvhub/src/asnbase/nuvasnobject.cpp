@@ -1,15 +1,32 @@
 #include "asnbase/nuvasnobject.h"
 
 #include <cstring>
+#include <functional>
 #include <typeinfo>
 
 namespace {
 thread_local int t_depth = 0;
-}
+// The copy of the input that the outermost decode running on this thread
+// reads, or null.
+thread_local const std::shared_ptr<const std::vector<unsigned char>>* t_input = nullptr;
 
-NUVASNDepthGuard::NUVASNDepthGuard() { ++t_depth; }
-NUVASNDepthGuard::~NUVASNDepthGuard() { --t_depth; }
-bool NUVASNDepthGuard::too_deep() const { return t_depth > NUVASNObject::kMaxDepth; }
+// Makes a copy of the input current while the decode of its element runs.
+struct InputScope {
+    explicit InputScope(const std::shared_ptr<const std::vector<unsigned char>>& input) { t_input = &input; }
+    ~InputScope() { t_input = nullptr; }
+    InputScope(const InputScope&) = delete;
+    InputScope& operator=(const InputScope&) = delete;
+};
+
+bool within(const unsigned char* start, const unsigned char* end, const std::vector<unsigned char>& bytes) {
+    const std::less_equal<const unsigned char*> notAfter;
+    return notAfter(bytes.data(), start) && notAfter(end, bytes.data() + bytes.size());
+}
+}  // namespace
+
+NUVASNDepthGuard::NUVASNDepthGuard() : depth_(t_depth) { ++depth_; }
+NUVASNDepthGuard::~NUVASNDepthGuard() { --depth_; }
+bool NUVASNDepthGuard::too_deep() const { return depth_ > NUVASNObject::kMaxDepth; }
 
 NUVASNObject::NUVASNObject(NUVASNSecurityType security, uint32_t tag, uint8_t cls)
     : security_(security), tag_(tag), class_(cls) {}
@@ -38,7 +55,7 @@ NUVASNCBuffer NUVASNObject::get_encoding() const {
         NUVASNBuffer scratch;
         if (write(scratch) != 0) return NUVASNCBuffer();
     }
-    return NUVASNCBuffer(encoding_.data(), static_cast<uint32_t>(encoding_.size()));
+    return encoding_;
 }
 
 int NUVASNObject::emptyi() { return 0; }
@@ -65,10 +82,14 @@ void NUVASNObject::display(std::ostream& out) const { out << getRTTI(); }
 
 void NUVASNObject::empty() {
     emptyi();
+    clear_state();
+    invalidate_encoding();
+}
+
+void NUVASNObject::clear_state() {
     present_ = false;
     valid_ = false;
     indefinite_ = false;
-    invalidate_encoding();
 }
 
 void NUVASNObject::normalize() {}
@@ -96,6 +117,23 @@ int NUVASNObject::read(NUVASNCBuffer& cursor) {
     if (rc != 0) return rc;
     if (!matches(header.cls, header.constructed, header.tag)) return NUVASN_ERR_TAG;
     if (header.indefinite && !(header.constructed && encoding_indefinite_permitted())) return NUVASN_ERR_INDEFINITE;
+    // Where the element ends is known before its contents are read only
+    // for a definite length.
+    if (t_input == nullptr && !header.indefinite) return decode_shared(cursor, header);
+    return decode_element(cursor, header);
+}
+
+int NUVASNObject::decode_shared(NUVASNCBuffer& cursor, const NUVASNHeader& header) {
+    const uint32_t total = header.headerLength + header.length;
+    const SharedBytes input = std::make_shared<const std::vector<unsigned char>>(cursor.data, cursor.data + total);
+    InputScope scope(input);
+    NUVASNCBuffer copy(input->data(), total);
+    int rc = decode_element(copy, header);
+    if (rc == 0) cursor.advance(total);
+    return rc;
+}
+
+int NUVASNObject::decode_element(NUVASNCBuffer& cursor, const NUVASNHeader& header) {
     empty();
     on_identifier(header.cls, header.tag);
     const unsigned char* start = cursor.data;
@@ -104,7 +142,7 @@ int NUVASNObject::read(NUVASNCBuffer& cursor) {
     indefinite_ = header.indefinite;
     decodedConstructed_ = header.constructed;
     const unsigned char* contents = work.data;
-    rc = decode_value(work, header.length);
+    int rc = decode_value(work, header.length);
     if (rc != 0) return rc;
     if (header.indefinite) {
         if (!NUVASNCBuffer::check_EOC(work)) return NUVASN_ERR_TRUNCATED;
@@ -120,7 +158,7 @@ int NUVASNObject::read(NUVASNCBuffer& cursor) {
 
 int NUVASNObject::write(NUVASNBuffer& out) const {
     if (is_encoding_valid()) {
-        out.append(encoding_.data(), encoding_.size());
+        out.append(encoding_);
         return 0;
     }
     NUVASNBuffer contents;
@@ -129,7 +167,8 @@ int NUVASNObject::write(NUVASNBuffer& out) const {
     NUVASNBuffer element;
     NUVASNHeader::write(element, class_, should_generate_constructed(), tag_, contents.length);
     element.append(contents);
-    encoding_ = element.bytes();
+    encodingStore_ = std::make_shared<const std::vector<unsigned char>>(element.bytes());
+    encoding_ = NUVASNCBuffer(encodingStore_->data(), static_cast<uint32_t>(encodingStore_->size()));
     encodingValid_ = true;
     note_encoded();
     out.append(element);
@@ -163,7 +202,14 @@ void NUVASNObject::mark_assigned() {
 }
 
 void NUVASNObject::keep_encoding(const unsigned char* start, const unsigned char* end) {
-    encoding_.assign(start, end);
+    const auto length = static_cast<uint32_t>(end - start);
+    if (t_input != nullptr && within(start, end, **t_input)) {
+        encodingStore_ = *t_input;
+    } else {
+        encodingStore_ = std::make_shared<const std::vector<unsigned char>>(start, end);
+        start = encodingStore_->data();
+    }
+    encoding_ = NUVASNCBuffer(start, length);
     encodingValid_ = true;
     note_encoded();
 }

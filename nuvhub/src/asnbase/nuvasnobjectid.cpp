@@ -1,5 +1,6 @@
 #include "asnbase/nuvasnobjectid.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 NUVASNObjectID::NUVASNObjectID(NUVASNSecurityType security) : NUVASNPrimitive(security, 6) {}
@@ -104,6 +105,9 @@ bool NUVASNObjectID::accepts(const unsigned char* bytes, size_t n) const {
 
 bool NUVASNObjectID::parse_arcs() {
     arcs_.clear();
+    // An octet without its high bit ends an arc; the first holds two arcs.
+    arcs_.reserve(1 + static_cast<size_t>(std::count_if(content_.begin(), content_.end(),
+                                                        [](unsigned char b) { return (b & 0x80) == 0; })));
     unsigned long arc = 0;
     for (unsigned char b : content_) {
         arc = (arc << 7) | (b & 0x7F);

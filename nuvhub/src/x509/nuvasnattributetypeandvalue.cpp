@@ -38,6 +38,8 @@ NUVASNAttributeTypeAndValue::NUVASNAttributeTypeAndValue(NUVASNSecurityType secu
 
 NUVBuffer NUVASNAttributeTypeAndValue::match_key() const {
     NUVBuffer key;
+    // The key is never longer than the kind octet and the value's encoding.
+    key.bytes().reserve(1 + value.get_value().length);
     NUVASNCharString text(security_, {NUVASN_PrintableString, NUVASN_UTF8String});
     std::string utf8;
     if (value.decode_as(text) == 0 && text.get_utf8(utf8)) {
@@ -53,5 +55,8 @@ NUVBuffer NUVASNAttributeTypeAndValue::match_key() const {
 
 int NUVASNAttributeTypeAndValue::compare(const NUVASNAttributeTypeAndValue& a, const NUVASNAttributeTypeAndValue& b) {
     int order = NUVASNObjectID::compare(a.type, b.type);
-    return order != 0 ? order : a.match_key().compare(b.match_key());
+    if (order != 0) return order;
+    // Equal encodings have equal keys: most names compared are copies.
+    if (NUVASNCBuffer::compare(a.value.get_value(), b.value.get_value()) == 0) return 0;
+    return a.match_key().compare(b.match_key());
 }

@@ -39,6 +39,8 @@ int NUVASNRDN::encode_value(NUVASNBuffer& out) const {
 
 int NUVASNRDN::compare(const NUVASNRDN& a, const NUVASNRDN& b) {
     if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    // Most RDNs hold one attribute: nothing to put in order.
+    if (a.size() == 1) return NUVASNAttributeTypeAndValue::compare(*a.at(0), *b.at(0));
     const auto left = sorted(a);
     const auto right = sorted(b);
     for (size_t i = 0; i < left.size(); ++i) {
