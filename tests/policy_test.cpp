@@ -55,7 +55,10 @@ std::string text(const NUVCertPolicySet& set) {
     std::string out = "{";
     for (const NUVCertPolicy& p : set) {
         if (out.size() > 1) out += ' ';
-        for (size_t i = 0; i < p.getArcs().size(); ++i) out += (i ? "." : "") + std::to_string(p.getArcs()[i]);
+        for (size_t i = 0; i < p.getArcs().size(); ++i) {
+            if (i) out += '.';
+            out += std::to_string(p.getArcs()[i]);
+        }
     }
     return out + "}";
 }

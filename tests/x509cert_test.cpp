@@ -60,7 +60,10 @@ Bytes oid(const char* dotted) { return TestDer::oid(dotted); }
 
 std::string dotted(const unsigned long* arcs, unsigned int count) {
     std::string text;
-    for (unsigned int i = 0; i < count; ++i) text += (i ? "." : "") + std::to_string(arcs[i]);
+    for (unsigned int i = 0; i < count; ++i) {
+        if (i) text += '.';
+        text += std::to_string(arcs[i]);
+    }
     return text;
 }
 

@@ -182,7 +182,10 @@ std::string decodedValue(const NUVASNGeneralName& name) {
         unsigned int length = 0;
         name.iPAddress.get_value(bytes, length);
         std::string out;
-        for (unsigned int i = 0; i < length; ++i) out += (i ? "." : "") + std::to_string(bytes[i]);
+        for (unsigned int i = 0; i < length; ++i) {
+            if (i) out += '.';
+            out += std::to_string(bytes[i]);
+        }
         return out;
     }
     case NUVASNGeneralName::EDI_PARTY_NAME: return raw(name.ediPartyName);
