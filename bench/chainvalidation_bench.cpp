@@ -40,19 +40,28 @@ const Engine kEngines[] = {
 };
 
 // Each chain is made on its first use, so that a filtered run makes only
-// the chains it times.
-BenchChain* chainFor(const Chain& chain, std::string& why) {
-    static std::map<const Chain*, std::unique_ptr<BenchChain>> made;
+// the chains it times; a chain that cannot be made keeps its reason.
+struct Made {
+    std::unique_ptr<BenchChain> chain;
+    std::string why;
+};
+
+const Made& chainFor(const Chain& chain) {
+    static std::map<const Chain*, Made> made;
     auto found = made.find(&chain);
-    if (found == made.end()) found = made.emplace(&chain, chain.make(why)).first;
-    return found->second.get();
+    if (found == made.end()) {
+        Made result;
+        result.chain = chain.make(result.why);
+        found = made.emplace(&chain, std::move(result)).first;
+    }
+    return found->second;
 }
 
 void run(benchmark::State& state, const Chain& chain, const Engine& engine) {
-    std::string why;
-    BenchChain* subject = chainFor(chain, why);
+    const Made& made = chainFor(chain);
+    BenchChain* subject = made.chain.get();
     if (subject == nullptr) {
-        state.SkipWithError(why.empty() ? "chain unavailable" : why.c_str());
+        state.SkipWithError(made.why.c_str());
         return;
     }
     if (int status = engine.run(*subject); status != 0) {

@@ -1,33 +1,42 @@
 #!/usr/bin/env bash
 # Builds the Release tree in build/ (scripts/setup.sh), runs every nuvbench
-# timing and prints them as a table: the median time of each in µs and,
-# for a benchmark named <group>/<chain>/<engine>, its ratio to the openssl
-# and the floor figures of the same chain (the floor: the bare signature
-# verifications the chain needs). A validation above twice its floor is
-# marked. Extra arguments go to nuvbench, e.g. --benchmark_filter=Chain.
+# timing and prints them as a table: the time of each in µs (the fastest of
+# five interleaved repetitions, the one least disturbed by other work on the
+# machine) and, for a benchmark named <group>/<chain>/<engine>, its ratio to
+# the openssl and the floor figures of the same chain (the floor: the bare
+# signature verifications the chain needs). A validation above twice its
+# floor is marked. Extra arguments go to nuvbench, e.g.
+# --benchmark_filter=Chain.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh >/dev/null
 report=build/bench.json
-# The memory benchmark is no timing: scripts/memcheck.sh runs it.
-build/bin/nuvbench --benchmark_filter=-^Memory/ --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_out="$report" --benchmark_out_format=json "$@" >/dev/null
+# The memory benchmark is no timing: scripts/memcheck.sh runs it. The
+# repetitions of all benchmarks are interleaved, so that a busy spell of the
+# machine does not land on one figure of a ratio alone.
+options=(--benchmark_filter=-^Memory/ "$@")
+if ! build/bin/nuvbench "${options[@]}" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+        --benchmark_out="$report" --benchmark_out_format=json >/dev/null 2>build/bench.log; then
+    cat build/bench.log >&2
+    exit 1
+fi
+build/bin/nuvbench "${options[@]}" --benchmark_list_tests >build/bench.order
 
-python3 - "$report" <<'PYTHON'
+python3 - "$report" build/bench.order <<'PYTHON'
 import json
 import sys
 
 to_us = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
-runs = json.load(open(sys.argv[1]))["benchmarks"]
 figures = {}
 skipped = {}
-for run in runs:
+for run in json.load(open(sys.argv[1]))["benchmarks"]:
     name = run.get("run_name", run["name"])
     if run.get("error_occurred"):
         skipped[name] = run.get("error_message", "skipped")
-    elif run.get("run_type") != "aggregate" or run.get("aggregate_name") == "median":
-        figures[name] = run["real_time"] * to_us[run["time_unit"]]
+    elif run.get("run_type") == "iteration":
+        value = run["real_time"] * to_us[run["time_unit"]]
+        figures[name] = min(value, figures.get(name, value))
 
 def reference(chain, engine):
     for name, value in figures.items():
@@ -37,9 +46,11 @@ def reference(chain, engine):
     return None
 
 print(f"{'benchmark':<46} {'us':>10} {'/openssl':>9} {'/floor':>8}")
-for name in dict.fromkeys(list(figures) + list(skipped)):
+for name in open(sys.argv[2]).read().split():
     if name in skipped:
         print(f"{name:<46} {'skipped: ' + skipped[name]}")
+        continue
+    if name not in figures:
         continue
     value = figures[name]
     parts = name.split("/")
