@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -24,6 +22,7 @@
 #include "nuvexception.h"
 #include "support/certbuilder.h"
 #include "support/osslfree.h"
+#include "support/pkitsdata.h"
 #include "support/tempdir.h"
 #include "x509/nuvasnoid.h"
 #include "x509/nuvasnx509certificate.h"
@@ -461,7 +460,7 @@ protected:
     void SetUp() override {
         if (!fs::is_directory(kPkits / "certs")) GTEST_SKIP() << "PKITS data not found under " << kPkits;
     }
-    const fs::path kPkits = NUV_PKITS_DIR;
+    const fs::path kPkits = PkitsData::dir();
 };
 
 TEST_F(PkitsSignatures, EveryCertificateVerifiesUnderItsIssuerUnlessBadlySigned) {
@@ -476,8 +475,7 @@ TEST_F(PkitsSignatures, EveryCertificateVerifiesUnderItsIssuerUnlessBadlySigned)
     std::map<std::string, std::unique_ptr<NUVASNx509Certificate>> certificates;
     for (const auto& entry : fs::directory_iterator(kPkits / "certs")) {
         if (entry.path().extension() != ".crt") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const Bytes der((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const Bytes der = PkitsData::read(entry.path());
         certificates[entry.path().stem().string()] = decode<NUVASNx509Certificate>(der);
     }
     ASSERT_GT(certificates.size(), 100u);

@@ -6,22 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "nuvasnutility.h"
+#include "support/pkitsdata.h"
 #include "nuvexception.h"
 #include "x509/nuvasncertificatelistex.h"
 #include "x509/nuvasnx509certificate.h"
-
-#ifndef NUV_PKITS_DIR
-#define NUV_PKITS_DIR ""
-#endif
 
 namespace {
 
@@ -29,7 +24,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 using Make = std::function<std::unique_ptr<NUVASNObject>()>;
 
-const fs::path kPkits = NUV_PKITS_DIR;
+const fs::path kPkits = PkitsData::dir();
 
 struct Sample {
     std::string name;
@@ -46,9 +41,7 @@ std::vector<Sample> loadSamples() {
     for (const auto& [folder, make] : folders) {
         if (!fs::is_directory(kPkits / folder)) continue;
         for (const fs::directory_entry& entry : fs::directory_iterator(kPkits / folder)) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            samples.push_back({entry.path().filename().string(),
-                               Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), make});
+            samples.push_back({entry.path().filename().string(), PkitsData::read(entry.path()), make});
         }
     }
     return samples;

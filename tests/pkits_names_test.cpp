@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,23 +14,17 @@
 #include "nuvasnutility.h"
 #include "nuvexception.h"
 #include "support/opensslnametext.h"
+#include "support/pkitsdata.h"
 #include "x509/nuvasnx500name.h"
-
-#ifndef NUV_PKITS_DIR
-#define NUV_PKITS_DIR ""
-#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
 
-const fs::path kPkits = NUV_PKITS_DIR;
+const fs::path kPkits = PkitsData::dir();
 
-Bytes readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+Bytes readFile(const fs::path& file) { return PkitsData::read(file); }
 
 // Steps through DER one element at a time; a malformed element throws.
 class DerWalk {
