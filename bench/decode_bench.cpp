@@ -1,6 +1,7 @@
-// Decoding one certificate, ours against OpenSSL's d2i_X509: a chain
-// validation decodes each certificate of the chain afresh, so this cost
-// is paid once per certificate per validation.
+// Decoding one certificate, ours against OpenSSL's d2i_X509: the decoder
+// itself, and setDEREncoding of bytes decoded lately, which copies the
+// certificate decoded from them (how a validation copies the certificates
+// it is handed and those its stores give).
 #include <benchmark/benchmark.h>
 
 #include <openssl/x509.h>
@@ -28,11 +29,23 @@ const TestDer::Bytes& certificate() {
     return der;
 }
 
+NUVASNCBuffer viewOf(const TestDer::Bytes& der) { return NUVASNCBuffer(der.data(), static_cast<uint32_t>(der.size())); }
+
 void ours(benchmark::State& state) {
     const TestDer::Bytes& der = certificate();
     for (auto _ : state) {
         NUVASNx509Certificate decoded(0);
-        NUVASNUtility::setDEREncoding(NUVASNCBuffer(der.data(), static_cast<uint32_t>(der.size())), decoded);
+        NUVASNCBuffer cursor = viewOf(der);
+        if (decoded.read(cursor) != 0) state.SkipWithError("the certificate does not decode");
+        benchmark::DoNotOptimize(decoded.tbs_encoding());
+    }
+}
+
+void oursRepeated(benchmark::State& state) {
+    const TestDer::Bytes& der = certificate();
+    for (auto _ : state) {
+        NUVASNx509Certificate decoded(0);
+        NUVASNUtility::setDEREncoding(viewOf(der), decoded);
         benchmark::DoNotOptimize(decoded.tbs_encoding());
     }
 }
@@ -50,4 +63,5 @@ void openssl(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(ours)->Name("Decode/certificate/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(oursRepeated)->Name("Decode/certificate/ours-repeated")->Unit(benchmark::kMicrosecond);
 BENCHMARK(openssl)->Name("Decode/certificate/openssl")->Unit(benchmark::kMicrosecond);

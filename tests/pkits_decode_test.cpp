@@ -77,6 +77,35 @@ TEST_F(PkitsDecode, EveryFileDecodesAndEncodesToItsOwnBytes) {
     }
 }
 
+// What a certificate's encoding does not show of its value: the decoded
+// text of its subject and the arcs of its signature algorithm.
+std::string decodedText(const NUVASNObject& object) {
+    const auto* certificate = dynamic_cast<const NUVASNx509Certificate*>(&object);
+    if (certificate == nullptr) return "";
+    return NUVASNUtility::getRFC2253String(certificate->subject(), false, 5).str() + "|" +
+           certificate->tbsCertificate.signature.algorithm.to_string();
+}
+
+// A copy holds the whole value: it writes the same bytes, also encoded
+// afresh from its members, and outlives the object it was copied from.
+TEST_F(PkitsDecode, EveryDecodedFileCopiesToTheSameValue) {
+    for (const Sample& sample : samples_) {
+        SCOPED_TRACE(sample.name);
+        std::unique_ptr<NUVASNObject> copy = sample.make();
+        std::string text;
+        {
+            std::unique_ptr<NUVASNObject> original = sample.make();
+            ASSERT_TRUE(decodes(sample.der, *original));
+            ASSERT_EQ(copy->copy_value(*original), 0);
+            text = decodedText(*original);
+        }
+        EXPECT_EQ(NUVASNUtility::getDEREncoding(*copy).bytes(), sample.der) << "as copied";
+        EXPECT_EQ(decodedText(*copy), text);
+        copy->invalidate_encoding();
+        EXPECT_EQ(NUVASNUtility::getDEREncoding(*copy).bytes(), sample.der) << "encoded afresh";
+    }
+}
+
 TEST_F(PkitsDecode, EveryTruncationIsRefused) {
     for (const Sample& sample : samples_) {
         SCOPED_TRACE(sample.name);

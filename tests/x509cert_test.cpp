@@ -11,6 +11,7 @@
 #include <openssl/objects.h>
 
 #include "support/certbuilder.h"
+#include "nuvasnutility.h"
 #include "support/crlbuilder.h"
 #include "x509/nuvasnaccessdescription.h"
 #include "x509/nuvasncertificatelistex.h"
@@ -681,6 +682,38 @@ TEST(X509CertTest, TruncatedInputIsAnErrorAtEveryLength) {
 }
 
 // Each constant against OpenSSL's table of the same object.
+// Decoding the same bytes again gives a certificate of its own: changing
+// one decode never shows in another, also when the recent decodes held
+// for reuse have turned over many times in between, and decoding into a
+// certificate replaces whatever it held.
+TEST(X509CertTest, RepeatedDecodesOfTheSameBytesAreIndependent) {
+    auto der = [](long serial) { return CertBuilder().subject(kLeaf).issuer(kRoot).serial(serial).sign(signingKey()); };
+    auto decoded = [](const Bytes& bytes, NUVASNx509Certificate& into) {
+        NUVASNUtility::setDEREncoding(NUVASNCBuffer(bytes.data(), static_cast<uint32_t>(bytes.size())), into);
+        return bytesOf(into.get_encoding());
+    };
+    const Bytes first = der(1);
+    NUVASNx509Certificate changed(0);
+    ASSERT_EQ(decoded(first, changed), first);
+    ASSERT_EQ(changed.tbsCertificate.serialNumber.set_value(77), 0);
+    NUVASNx509Certificate again(0);
+    EXPECT_EQ(decoded(first, again), first);
+    long serial = 0;
+    ASSERT_EQ(again.tbsCertificate.serialNumber.get_value(serial), 0);
+    EXPECT_EQ(serial, 1);
+
+    for (long other = 2; other < 300; ++other) {
+        const Bytes bytes = der(other);
+        ASSERT_EQ(decoded(bytes, again), bytes) << "serial " << other;
+    }
+    EXPECT_EQ(decoded(first, again), first);
+    EXPECT_EQ(decoded(first, again), first);
+
+    NUVASNx509Certificate notACertificate(0);
+    NUVASNx500Name name(0);
+    EXPECT_EQ(notACertificate.copy_value(name), NUVASN_ERR_TAG);
+}
+
 TEST(X509CertTest, ObjectIdentifierConstantsMatchOpenSsl) {
     struct Case {
         const char* name;

@@ -126,8 +126,9 @@ NUVChainResult NUVNativeValidator::buildChain(const NUVASNx509Certificate& targe
     std::unique_ptr<NUVASNCertificateContainer> chain;
     try {
         NUVValPath path;
-        std::unique_ptr<NUVASNx509Certificate> copy(copyCertificate(target));
-        const bool anchor = isAnchor(*copy);
+        std::unique_ptr<NUVASNx509Certificate> copy;
+        const bool anchor = isAnchor(target, &copy);
+        if (!anchor) copy.reset(copyCertificate(target));
         path.push(createSubjectVertex(copy.release(), anchor));
         while (result.status != 0 && !path.empty() && !path.exhausted()) {
             if (NUVTraceLog::wants(NUV_TRACE_COMPONENT, NUV_TRACE_CHAIN))
@@ -306,16 +307,25 @@ NUVValVertex* NUVNativeValidator::offer(NUVValVertex& vertex, std::unique_ptr<NU
     return createSubjectVertex(candidate.release(), anchor);
 }
 
-bool NUVNativeValidator::isAnchor(const NUVASNx509Certificate& certificate) {
+bool NUVNativeValidator::isAnchor(const NUVASNx509Certificate& certificate,
+                                  std::unique_ptr<NUVASNx509Certificate>* copy) {
     NUV_TRACE_SCOPE("isAnchor");
-    if (trustPoints.empty())
-        return NUVASNx500Name::compare(certificate.subject(), certificate.issuer()) == 0 &&
-               NUVCPTUtility::isSelfSigned(certificate, *algorithmFactory);
+    if (trustPoints.empty()) {
+        const bool anchor = NUVASNx500Name::compare(certificate.subject(), certificate.issuer()) == 0 &&
+                            NUVCPTUtility::isSelfSigned(certificate, *algorithmFactory);
+        if (anchor && copy != nullptr) copy->reset(copyCertificate(certificate));
+        return anchor;
+    }
     for (NUVDataSource* source : trustPoints) {
         try {
             std::unique_ptr<NUVASNCertificateContainer> anchors(source->getCertificatesBySubject(certificate.subject()));
-            for (unsigned int i = 0; anchors != nullptr && i < anchors->size(); ++i)
-                if (NUVASNObject::compare(certificate, *anchors->at(i)) == 0) return true;
+            for (unsigned int i = 0; anchors != nullptr && i < anchors->size(); ++i) {
+                if (NUVASNObject::compare(certificate, *anchors->at(i)) != 0) continue;
+                // The source's certificate has the very encoding of this
+                // one, freshly decoded: it is the copy a caller asks for.
+                if (copy != nullptr) copy->reset(static_cast<NUVASNx509Certificate*>(anchors->erase(i)));
+                return true;
+            }
         } catch (NUVException& e) {
             NUVTraceLog::exception(e);
         } catch (...) {
@@ -381,10 +391,12 @@ int NUVNativeValidator::validateCertificateChain(const NUVASNCertificateContaine
     NUV_TRACE_SCOPE("validateCertificateChain");
     try {
         if (chain.size() == 0) return 575010;
-        if (!isAnchor(*chain.at(0))) return 575009;
+        std::unique_ptr<NUVASNx509Certificate> anchor;
+        if (!isAnchor(*chain.at(0), &anchor)) return 575009;
         NUVPtrContainer<std::vector<NUVValCert*>> checks(1);
         checks.reserve(chain.size());
-        for (unsigned int i = 0; i < chain.size(); ++i) checks.push_back(makeCert(copyCertificate(*chain.at(i))));
+        checks.push_back(makeCert(anchor.release()));
+        for (unsigned int i = 1; i < chain.size(); ++i) checks.push_back(makeCert(copyCertificate(*chain.at(i))));
         return validateChain(checks);
     } catch (NUVException& e) {
         return handleException(e);

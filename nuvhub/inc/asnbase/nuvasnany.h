@@ -20,6 +20,7 @@ public:
     bool is_encoding_valid() const override;
     void invalidate_encoding() override;
     int read(NUVASNCBuffer& cursor) override;
+    int copy_value(const NUVASNObject& from) override;
     int write(NUVASNBuffer& out) const override;
     bool matches(uint8_t cls, bool constructed, uint32_t tag) const override;
     NUVASNCBuffer get_encoding() const override;
@@ -39,7 +40,7 @@ public:
     uint32_t element_tag() const { return elementTag_; }
 
 private:
-    std::vector<unsigned char> element_;
+    NUVASNContent element_;
     uint8_t elementClass_ = 0;
     uint32_t elementTag_ = 0;
     bool elementConstructed_ = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "nuvasnobject.h"
+#include "nuvasnsmallvector.h"
 
 class NUVASNComposite : public NUVASNObject {
 public:
@@ -32,6 +33,8 @@ public:
     void display(std::ostream& out) const override;
     const char* getRTTI() const override;
 
+    int copy_value(const NUVASNObject& from) override;
+
     // Appends a member at the end of the child array; ownership stays with the caller.
     virtual int register_child(NUVASNObject* child);
     // Inserts a member at the front of the child array.
@@ -43,6 +46,8 @@ public:
     NUVASNObject* get_child(unsigned int index) const;
 
 protected:
+    // Gives each member the value of the same member of `from`.
+    virtual int copy_members(const NUVASNComposite& from);
     // Writes the members present, in registration order, skipping absent
     // OPTIONAL members and DEFAULT members that hold their default.
     int encode_children(NUVASNBuffer& out) const;
@@ -50,7 +55,7 @@ protected:
     // The raw child array. Lists reach it directly; the coders walk it rather
     // than the virtual get_child_count, which a tagging wrapper answers for
     // its inner value.
-    std::vector<NUVASNObject*> children_;
+    NUVASNSmallVector<NUVASNObject*, 6> children_;
     bool emptyPermitted_ = true;
 
 private:
@@ -58,8 +63,6 @@ private:
     // Whether member i was present when the cached encoding was made.
     bool present_at_encoding(size_t i) const;
 
-    // Room for the members of most structures from the first registration.
-    static constexpr size_t kFirstCapacity = 8;
     // Which members were present when the cached encoding was made: a
     // member removed or added since makes the cache stale. A bit a member;
     // the first 64 fit in a word, so that a decode allocates nothing here.

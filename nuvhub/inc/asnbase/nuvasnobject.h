@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nuvasncbuffer.h"
+#include "nuvasncontent.h"
 #include "nuvasnerrors.h"
 #include "nuvasnheader.h"
 
@@ -89,6 +90,14 @@ public:
     // Set by read() before the contents are decoded; wrappers pass it on.
     void set_indefinite_length(bool indefinite) { indefinite_ = indefinite; }
 
+    // Makes this object hold the value of `from`, an object of the same
+    // class built the same way, exactly as if it had decoded the bytes
+    // `from` decoded: the same members present, the same cached encodings.
+    // The two then share the bytes they view, which never change, and are
+    // otherwise independent. NUVASN_ERR_TAG when the classes differ; an
+    // object that does not match `from` in shape is left empty.
+    virtual int copy_value(const NUVASNObject& from);
+
     // Three-way comparison of the complete encodings of two objects.
     static int compare(const NUVASNObject& a, const NUVASNObject& b);
 
@@ -107,6 +116,9 @@ protected:
     virtual void note_encoded() const;
     // The flags empty() clears: absent, invalid, of no length form.
     void clear_state();
+    // Keeps n decoded bytes: shared with the input of the decode running on
+    // this thread when they lie inside it, else copied.
+    static void keep_bytes(NUVASNContent& into, const unsigned char* first, size_t n);
 
     NUVASNSecurityType security_;
     uint32_t tag_;
@@ -120,6 +132,10 @@ protected:
 private:
     using SharedBytes = std::shared_ptr<const std::vector<unsigned char>>;
 
+    // The copy of the input that the decode running on this thread reads,
+    // when the bytes from start to end lie inside it; otherwise null.
+    static const std::shared_ptr<const std::vector<unsigned char>>* shared_input(const unsigned char* start,
+                                                                               const unsigned char* end);
     // Decodes the element whose header has been read, from the cursor at it.
     int decode_element(NUVASNCBuffer& cursor, const NUVASNHeader& header);
     // As decode_element, from one copy of the element's bytes that every

@@ -6,19 +6,21 @@
 #include <vector>
 
 #include "nuvasnprimitive.h"
+#include "nuvasnsmallvector.h"
 
 class NUVASNObjectID : public NUVASNPrimitive {
 public:
     explicit NUVASNObjectID(NUVASNSecurityType security);
 
     int decode_value(NUVASNCBuffer& cursor, unsigned int length) override;
+    int copy_value(const NUVASNObject& from) override;
     int get_value(const unsigned long*& arcs, unsigned int& count) const;
     int set_value(const unsigned long* arcs, unsigned int count);
     // Parses dotted text such as "2.5.29.15".
     int set_value(const char* dotted);
     // True when the identifier has exactly `count` arcs, equal to `arcs`.
     bool is_equal(const unsigned long* arcs, unsigned int count) const;
-    const std::vector<unsigned long>& arcs() const { return arcs_; }
+    const NUVASNSmallVector<unsigned long, 10>& arcs() const { return arcs_; }
     // Dotted text of the arcs.
     std::string to_string() const;
     int emptyi() override;
@@ -34,7 +36,7 @@ protected:
 private:
     // Fills arcs_ from content_; false when the contents are malformed.
     bool parse_arcs();
-    std::vector<unsigned long> arcs_;
+    NUVASNSmallVector<unsigned long, 10> arcs_;
 };
 
 #endif

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "nuvasncontent.h"
 #include "nuvasnobject.h"
 
 class NUVASNPrimitive : public NUVASNObject {
@@ -14,13 +15,14 @@ public:
     int decode_value(NUVASNCBuffer& cursor, unsigned int length) override;
     int encode_value(NUVASNBuffer& out) const override;
     int set_default_value() override;
+    int copy_value(const NUVASNObject& from) override;
     int emptyi() override;
     bool is_defaultable() const override;
     bool is_default_value() const override;
     void display(std::ostream& out) const override;
 
     // The contents octets.
-    const std::vector<unsigned char>& content() const { return content_; }
+    const NUVASNContent& content() const { return content_; }
     // Replaces the contents after the concrete class accepts them.
     int set_content(const unsigned char* bytes, size_t n);
 
@@ -30,10 +32,10 @@ protected:
     // Makes the member DEFAULT with these contents as its default.
     void set_default_content(std::vector<unsigned char> bytes);
 
-    std::vector<unsigned char> content_;
+    NUVASNContent content_;
 
 private:
-    std::vector<unsigned char> defaultContent_;
+    NUVASNContent defaultContent_;
     bool defaultable_ = false;
 };
 

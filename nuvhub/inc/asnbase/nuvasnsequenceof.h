@@ -47,6 +47,22 @@ public:
         return 0;
     }
 
+    // The elements of `from`, copied into new elements of this list.
+    int copy_members(const NUVASNComposite& from) override {
+        emptyi();
+        const auto& other = static_cast<const NUVASNSequenceOf&>(from);
+        for (unsigned int i = 0; i < other.size(); ++i) {
+            T* element = new T(security_);
+            int rc = element->copy_value(*other.at(i));
+            if (rc == 0) rc = register_child(element);
+            if (rc != 0) {
+                delete element;
+                return rc;
+            }
+        }
+        return 0;
+    }
+
     // An OPTIONAL list may not be encoded empty.
     int set_optional(bool optional) override {
         if (optional) set_empty_permitted(false);

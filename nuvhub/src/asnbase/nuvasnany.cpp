@@ -39,7 +39,7 @@ int NUVASNAny::read(NUVASNCBuffer& cursor) {
     if (header.indefinite) return NUVASN_ERR_INDEFINITE;
     uint32_t total = header.headerLength + header.length;
     empty();
-    element_.assign(cursor.data, cursor.data + total);
+    keep_bytes(element_, cursor.data, total);
     elementClass_ = header.cls;
     elementTag_ = header.tag;
     elementConstructed_ = header.constructed;
@@ -47,6 +47,19 @@ int NUVASNAny::read(NUVASNCBuffer& cursor) {
     valid_ = true;
     encodingCurrent_ = true;
     cursor.advance(total);
+    return 0;
+}
+
+int NUVASNAny::copy_value(const NUVASNObject& from) {
+    int rc = NUVASNObject::copy_value(from);
+    if (rc != 0) return rc;
+    const auto& other = static_cast<const NUVASNAny&>(from);
+    element_ = other.element_;
+    elementClass_ = other.elementClass_;
+    elementTag_ = other.elementTag_;
+    elementConstructed_ = other.elementConstructed_;
+    restricted_ = other.restricted_;
+    encodingCurrent_ = other.encodingCurrent_;
     return 0;
 }
 

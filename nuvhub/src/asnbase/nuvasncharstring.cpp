@@ -138,6 +138,15 @@ bool NUVASNCharString::accepts(const unsigned char* s, size_t n) const {
     }
 }
 
+int NUVASNCharString::copy_value(const NUVASNObject& from) {
+    int rc = NUVASNPrimitive::copy_value(from);
+    if (rc != 0) return rc;
+    const auto& other = static_cast<const NUVASNCharString&>(from);
+    codesets_ = other.codesets_;
+    codeset_ = other.codeset_;
+    return 0;
+}
+
 void NUVASNCharString::on_identifier(uint8_t cls, uint32_t tag) {
     if (cls == NUVASN_CLASS_UNIVERSAL && class_ == NUVASN_CLASS_UNIVERSAL) {
         codeset_ = tag;

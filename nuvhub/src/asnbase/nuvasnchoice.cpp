@@ -57,6 +57,12 @@ int NUVASNChoice::read(NUVASNCBuffer& cursor) {
     return NUVASN_ERR_TAG;
 }
 
+int NUVASNChoice::copy_value(const NUVASNObject& from) {
+    int rc = NUVASNComposite::copy_value(from);
+    selected_ = rc == 0 ? static_cast<const NUVASNChoice&>(from).selected_ : -1;
+    return rc;
+}
+
 int NUVASNChoice::write(NUVASNBuffer& out) const {
     NUVASNObject* alternative = get_selected();
     return alternative ? alternative->write(out) : NUVASN_ERR_INVALID;

@@ -99,11 +99,37 @@ void NUVASNComposite::display(std::ostream& out) const {
 
 const char* NUVASNComposite::getRTTI() const { return "NUVASNComposite"; }
 
+// The members first: replacing a list's elements drops the cached
+// encodings that the composite's own state then restores.
+int NUVASNComposite::copy_value(const NUVASNObject& from) {
+    if (!check_type(from)) return NUVASN_ERR_TAG;
+    const auto& other = static_cast<const NUVASNComposite&>(from);
+    int rc = copy_members(other);
+    if (rc != 0) {
+        empty();
+        return rc;
+    }
+    NUVASNObject::copy_value(from);
+    emptyPermitted_ = other.emptyPermitted_;
+    presentFirst_ = other.presentFirst_;
+    presentBeyond_ = other.presentBeyond_;
+    childrenAtEncoding_ = other.childrenAtEncoding_;
+    return 0;
+}
+
+int NUVASNComposite::copy_members(const NUVASNComposite& from) {
+    if (children_.size() != from.children_.size()) return NUVASN_ERR_NOT_ALLOWED;
+    for (size_t i = 0; i < children_.size(); ++i) {
+        if ((children_[i] == nullptr) != (from.children_[i] == nullptr)) return NUVASN_ERR_NOT_ALLOWED;
+        if (children_[i] == nullptr) continue;
+        int rc = children_[i]->copy_value(*from.children_[i]);
+        if (rc != 0) return rc;
+    }
+    return 0;
+}
+
 int NUVASNComposite::register_child(NUVASNObject* child) {
     if (child == nullptr) return NUVASN_ERR_NOT_ALLOWED;
-    // Most structures have a handful of members: one allocation holds them
-    // all, where growing one by one would take several.
-    if (children_.capacity() == 0) children_.reserve(kFirstCapacity);
     children_.push_back(child);
     return 0;
 }

@@ -175,6 +175,20 @@ int NUVASNObject::write(NUVASNBuffer& out) const {
     return 0;
 }
 
+int NUVASNObject::copy_value(const NUVASNObject& from) {
+    if (!check_type(from)) return NUVASN_ERR_TAG;
+    tag_ = from.tag_;
+    class_ = from.class_;
+    present_ = from.present_;
+    valid_ = from.valid_;
+    indefinite_ = from.indefinite_;
+    decodedConstructed_ = from.decodedConstructed_;
+    encodingStore_ = from.encodingStore_;
+    encoding_ = from.encoding_;
+    encodingValid_ = from.encodingValid_;
+    return 0;
+}
+
 int NUVASNObject::set_optional(bool optional) {
     optional_ = optional;
     return 0;
@@ -203,8 +217,8 @@ void NUVASNObject::mark_assigned() {
 
 void NUVASNObject::keep_encoding(const unsigned char* start, const unsigned char* end) {
     const auto length = static_cast<uint32_t>(end - start);
-    if (t_input != nullptr && within(start, end, **t_input)) {
-        encodingStore_ = *t_input;
+    if (const SharedBytes* input = shared_input(start, end)) {
+        encodingStore_ = *input;
     } else {
         encodingStore_ = std::make_shared<const std::vector<unsigned char>>(start, end);
         start = encodingStore_->data();
@@ -215,3 +229,14 @@ void NUVASNObject::keep_encoding(const unsigned char* start, const unsigned char
 }
 
 void NUVASNObject::note_encoded() const {}
+
+void NUVASNObject::keep_bytes(NUVASNContent& into, const unsigned char* first, size_t n) {
+    if (const SharedBytes* input = shared_input(first, first + n))
+        into.share(*input, first, n);
+    else
+        into.assign(first, first + n);
+}
+
+const NUVASNObject::SharedBytes* NUVASNObject::shared_input(const unsigned char* start, const unsigned char* end) {
+    return t_input != nullptr && within(start, end, **t_input) ? t_input : nullptr;
+}

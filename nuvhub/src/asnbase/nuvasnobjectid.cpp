@@ -11,6 +11,16 @@ int NUVASNObjectID::decode_value(NUVASNCBuffer& cursor, unsigned int length) {
     return rc;
 }
 
+int NUVASNObjectID::copy_value(const NUVASNObject& from) {
+    int rc = NUVASNPrimitive::copy_value(from);
+    arcs_.clear();
+    if (rc != 0) return rc;
+    const auto& other = static_cast<const NUVASNObjectID&>(from);
+    arcs_.reserve(other.arcs_.size());
+    for (unsigned long arc : other.arcs_) arcs_.push_back(arc);
+    return 0;
+}
+
 int NUVASNObjectID::get_value(const unsigned long*& arcs, unsigned int& count) const {
     if (!valid_) return NUVASN_ERR_INVALID;
     arcs = arcs_.data();

@@ -7,9 +7,19 @@ NUVASNPrimitive::NUVASNPrimitive(NUVASNSecurityType security, uint32_t tag) : NU
 int NUVASNPrimitive::decode_value(NUVASNCBuffer& cursor, unsigned int length) {
     if (length > cursor.length) return NUVASN_ERR_TRUNCATED;
     if (!accepts(cursor.data, length)) return NUVASN_ERR_BAD_VALUE;
-    content_.assign(cursor.data, cursor.data + length);
+    keep_bytes(content_, cursor.data, length);
     cursor.advance(length);
     valid_ = true;
+    return 0;
+}
+
+int NUVASNPrimitive::copy_value(const NUVASNObject& from) {
+    int rc = NUVASNObject::copy_value(from);
+    if (rc != 0) return rc;
+    const auto& other = static_cast<const NUVASNPrimitive&>(from);
+    content_ = other.content_;
+    defaultContent_ = other.defaultContent_;
+    defaultable_ = other.defaultable_;
     return 0;
 }
 
@@ -54,7 +64,7 @@ int NUVASNPrimitive::set_content(const unsigned char* bytes, size_t n) {
 }
 
 void NUVASNPrimitive::set_default_content(std::vector<unsigned char> bytes) {
-    defaultContent_ = std::move(bytes);
+    defaultContent_.assign(bytes.data(), bytes.data() + bytes.size());
     defaultable_ = true;
     if (!present_) set_default_value();
 }

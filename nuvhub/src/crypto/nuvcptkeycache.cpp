@@ -12,21 +12,21 @@ NUVCPTKeyCache& NUVCPTKeyCache::instance() {
 
 // OpenSSL, once started, frees its state at exit. Starting it before the
 // cache exists makes that happen after the cache has released its keys.
-NUVCPTKeyCache::NUVCPTKeyCache() { OPENSSL_init_crypto(0, nullptr); }
+NUVCPTKeyCache::NUVCPTKeyCache() : keys_(kCapacity) { OPENSSL_init_crypto(0, nullptr); }
 
 NUVCPTKeyPtr NUVCPTKeyCache::acquire(const NUVASNCBuffer& subjectPublicKeyInfo) {
     std::string_view encoding(reinterpret_cast<const char*>(subjectPublicKeyInfo.data), subjectPublicKeyInfo.length);
     if (encoding.empty()) return nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (EVP_PKEY* key = find(encoding)) return share(key);
+        if (NUVCPTKeyPtr* key = keys_.find(encoding)) return share(key->get());
     }
     // Decoded without the lock, so that one slow key does not hold up the
     // other threads.
     NUVCPTKeyPtr key = decode(encoding);
     if (!key) return nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
-    return share(insert(encoding, std::move(key)));
+    return share(keys_.insert(encoding, std::move(key)).get());
 }
 
 NUVCPTKeyPtr NUVCPTKeyCache::decode(std::string_view encoding) {
@@ -40,22 +40,4 @@ NUVCPTKeyPtr NUVCPTKeyCache::decode(std::string_view encoding) {
 
 NUVCPTKeyPtr NUVCPTKeyCache::share(EVP_PKEY* key) {
     return EVP_PKEY_up_ref(key) == 1 ? NUVCPTKeyPtr(key) : nullptr;
-}
-
-EVP_PKEY* NUVCPTKeyCache::find(std::string_view encoding) {
-    auto found = index_.find(encoding);
-    if (found == index_.end()) return nullptr;
-    entries_.splice(entries_.begin(), entries_, found->second);
-    return found->second->key.get();
-}
-
-EVP_PKEY* NUVCPTKeyCache::insert(std::string_view encoding, NUVCPTKeyPtr key) {
-    if (EVP_PKEY* cached = find(encoding)) return cached;
-    if (entries_.size() >= kCapacity) {
-        index_.erase(entries_.back().encoding);
-        entries_.pop_back();
-    }
-    entries_.push_front(Entry{std::string(encoding), std::move(key)});
-    index_.emplace(entries_.front().encoding, entries_.begin());
-    return entries_.front().key.get();
 }

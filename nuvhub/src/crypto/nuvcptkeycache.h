@@ -5,16 +5,14 @@
 #define NUVCPTKEYCACHE_H
 
 #include <cstddef>
-#include <list>
 #include <mutex>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include <openssl/evp.h>
 
 #include "asnbase/nuvasncbuffer.h"
 #include "nuvcptosslptr.h"
+#include "nuvlrumap.h"
 
 using NUVCPTKeyPtr = NUVCPTOsslPtr<EVP_PKEY, EVP_PKEY_free>;
 
@@ -31,24 +29,14 @@ public:
     NUVCPTKeyPtr acquire(const NUVASNCBuffer& subjectPublicKeyInfo);
 
 private:
-    struct Entry {
-        std::string encoding;
-        NUVCPTKeyPtr key;
-    };
-
     NUVCPTKeyCache();
     static NUVCPTKeyPtr decode(std::string_view encoding);
     static NUVCPTKeyPtr share(EVP_PKEY* key);
-    // Under the lock: the cached key, now the most recently used; or null.
-    EVP_PKEY* find(std::string_view encoding);
-    // Under the lock: caches a key, dropping the least recently used one
-    // when full. When another thread cached the same key first, keeps
-    // that one. Returns the cached key.
-    EVP_PKEY* insert(std::string_view encoding, NUVCPTKeyPtr key);
 
     std::mutex mutex_;
-    std::list<Entry> entries_;  // most recently used first
-    std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;  // views of entries' encodings
+    // Keys by encoding. When another thread cached the same key first,
+    // that one is kept.
+    NUVLruMap<NUVCPTKeyPtr> keys_;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <string_view>
 
 #include "nuvasnutility.h"
 #include "nuvexception.h"
@@ -18,10 +19,37 @@ namespace {
 
 // A piece of a key with its length in front, so that concatenated pieces
 // never run into one another.
-void appendPrefixed(std::string& key, const std::string& piece) {
+void appendPrefixed(std::string& key, std::string_view piece) {
     const uint32_t n = static_cast<uint32_t>(piece.size());
     for (int shift = 24; shift >= 0; shift -= 8) key += static_cast<char>((n >> shift) & 0xFF);
     key += piece;
+}
+
+std::string_view textOf(const unsigned char* bytes, size_t n) { return {reinterpret_cast<const char*>(bytes), n}; }
+
+// An attribute's type (its DER contents: one encoding per identifier) and
+// its match key.
+std::string attributeKey(const NUVASNAttributeTypeAndValue& attribute) {
+    std::string key;
+    appendPrefixed(key, textOf(attribute.type.content().data(), attribute.type.content().size()));
+    const NUVBuffer match = attribute.match_key();
+    appendPrefixed(key, textOf(match.data(), match.size()));
+    return key;
+}
+
+// An RDN is the set of its attributes, whatever their order; most hold one.
+std::string rdnKey(const NUVASNRDN& rdn) {
+    std::string key;
+    if (rdn.size() == 1) {
+        appendPrefixed(key, attributeKey(*rdn.at(0)));
+        return key;
+    }
+    std::vector<std::string> attributes;
+    attributes.reserve(rdn.size());
+    for (unsigned int j = 0; j < rdn.size(); ++j) attributes.push_back(attributeKey(*rdn.at(j)));
+    std::sort(attributes.begin(), attributes.end());
+    for (const std::string& attribute : attributes) appendPrefixed(key, attribute);
+    return key;
 }
 
 // Two names have the same key exactly when NUVASNx500Name::compare finds
@@ -31,21 +59,7 @@ void appendPrefixed(std::string& key, const std::string& piece) {
 // stored name.
 std::string nameKey(const NUVASNx500Name& name) {
     std::string key;
-    for (unsigned int i = 0; i < name.size(); ++i) {
-        const NUVASNRDN& rdn = *name.at(i);
-        std::vector<std::string> attributes;
-        for (unsigned int j = 0; j < rdn.size(); ++j) {
-            const NUVASNAttributeTypeAndValue& attribute = *rdn.at(j);
-            std::string one;
-            appendPrefixed(one, attribute.type.to_string());
-            appendPrefixed(one, attribute.match_key().toString());
-            attributes.push_back(std::move(one));
-        }
-        std::sort(attributes.begin(), attributes.end());
-        std::string rdnKey;
-        for (const std::string& attribute : attributes) appendPrefixed(rdnKey, attribute);
-        appendPrefixed(key, rdnKey);
-    }
+    for (unsigned int i = 0; i < name.size(); ++i) appendPrefixed(key, rdnKey(*name.at(i)));
     return key;
 }
 

@@ -1,6 +1,7 @@
 #include "x509/nuvasnattributetypeandvalue.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -12,7 +13,7 @@ bool is_white(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Leading and trailing white space removed, inner runs folded to one space,
 // ASCII letters in one case.
-void append_normalised(NUVBuffer& out, const std::string& text) {
+void append_normalised(std::vector<unsigned char>& out, const std::string& text) {
     bool pendingSpace = false;
     bool any = false;
     for (unsigned char c : text) {
@@ -20,9 +21,8 @@ void append_normalised(NUVBuffer& out, const std::string& text) {
             pendingSpace = any;
             continue;
         }
-        if (pendingSpace) out.append(" ", 1);
-        unsigned char upper = NUVASNIA5String::toUpper(c);
-        out.append(&upper, 1);
+        if (pendingSpace) out.push_back(' ');
+        out.push_back(NUVASNIA5String::toUpper(c));
         pendingSpace = false;
         any = true;
     }
@@ -37,20 +37,20 @@ NUVASNAttributeTypeAndValue::NUVASNAttributeTypeAndValue(NUVASNSecurityType secu
 }
 
 NUVBuffer NUVASNAttributeTypeAndValue::match_key() const {
-    NUVBuffer key;
+    std::vector<unsigned char> key;
     // The key is never longer than the kind octet and the value's encoding.
-    key.bytes().reserve(1 + value.get_value().length);
+    const NUVASNCBuffer element = value.get_value();
+    key.reserve(1 + element.length);
     NUVASNCharString text(security_, {NUVASN_PrintableString, NUVASN_UTF8String});
     std::string utf8;
     if (value.decode_as(text) == 0 && text.get_utf8(utf8)) {
-        key.append(&kKeyText, 1);
+        key.push_back(kKeyText);
         append_normalised(key, utf8);
     } else {
-        key.append(&kKeyEncoding, 1);
-        NUVASNCBuffer element = value.get_value();
-        key.append(element.data, element.length);
+        key.push_back(kKeyEncoding);
+        key.insert(key.end(), element.data, element.data + element.length);
     }
-    return key;
+    return NUVBuffer(std::move(key));
 }
 
 int NUVASNAttributeTypeAndValue::compare(const NUVASNAttributeTypeAndValue& a, const NUVASNAttributeTypeAndValue& b) {

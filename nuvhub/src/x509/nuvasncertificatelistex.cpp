@@ -11,6 +11,12 @@ int NUVASNCertificateListEx::read(NUVASNCBuffer& cursor) {
     return 0;
 }
 
+int NUVASNCertificateListEx::copy_value(const NUVASNObject& from) {
+    int rc = NUVASNCertificateList::copy_value(from);
+    signed_ = rc == 0 ? static_cast<const NUVASNCertificateListEx&>(from).signed_ : std::vector<unsigned char>();
+    return rc;
+}
+
 NUVASNCBuffer NUVASNCertificateListEx::signed_encoding() const {
     return NUVASNCBuffer(signed_.data(), static_cast<uint32_t>(signed_.size()));
 }

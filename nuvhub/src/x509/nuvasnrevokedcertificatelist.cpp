@@ -55,7 +55,7 @@ void NUVASNRevokedCertificateList::build_index() const {
     index_.reserve(size());
     for (unsigned int i = 0; i < size(); ++i) {
         const NUVASNInteger& serial = at(i)->userCertificate;
-        if (serial.is_valid()) index_.push_back({serial.content(), i});
+        if (serial.is_valid()) index_.push_back({serial.content().bytes(), i});
     }
     std::stable_sort(index_.begin(), index_.end(),
                      [](const IndexEntry& a, const IndexEntry& b) { return compareSerials(a.serial, b.serial) < 0; });

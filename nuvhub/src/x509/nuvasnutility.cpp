@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "nuvexception.h"
 #include "nuvutility.h"
+#include "x509/nuvasncertificatecache.h"
 #include "x509/nuvasnx500name.h"
+#include "x509/nuvasnx509certificate.h"
 
 namespace {
 
@@ -132,7 +135,12 @@ NUVBuffer NUVASNUtility::getDEREncoding(const NUVASNObject& object) {
     return NUVBuffer(out);
 }
 
+// Certificates come from the cache of recent decodes when they can.
 void NUVASNUtility::setDEREncoding(const NUVASNCBuffer& bytes, NUVASNObject& object) {
+    auto* certificate =
+        typeid(object) == typeid(NUVASNx509Certificate) ? static_cast<NUVASNx509Certificate*>(&object) : nullptr;
+    NUVASNCertificateCache& cache = NUVASNCertificateCache::instance();
+    if (certificate != nullptr && cache.copyInto(bytes, *certificate)) return;
     NUVASNCBuffer cursor = bytes;
     int rc = object.read(cursor);
     if (rc == 0 && cursor.length != 0) rc = NUVASN_ERR_TRAILING;
@@ -140,6 +148,7 @@ void NUVASNUtility::setDEREncoding(const NUVASNCBuffer& bytes, NUVASNObject& obj
         object.empty();
         NUV_THROW(NUVASNException, rc, NUVString("Cannot decode ") + object.getRTTI());
     }
+    if (certificate != nullptr) cache.remember(bytes, *certificate);
 }
 
 void NUVASNUtility::setDEREncoding(const NUVBuffer& bytes, NUVASNObject& object) {
