@@ -43,12 +43,20 @@ public:
     // bytes as they are for the single-byte types).
     int set_value(uint32_t codeset, const std::string& text);
 
+    // The contents octets of `element` when it is exactly one string of
+    // one of `codesets` that a decode accepts; false otherwise. Costs no
+    // decode, for callers that only read the text.
+    static bool contents_of(const NUVASNCBuffer& element, std::initializer_list<uint32_t> codesets,
+                            NUVASNCBuffer& contents);
+
 protected:
     bool accepts(const unsigned char* bytes, size_t n) const override;
     void on_identifier(uint8_t cls, uint32_t tag) override;
 
 private:
     bool accepts_codeset(uint32_t codeset) const;
+    // Whether these are contents octets of a string of the codeset.
+    static bool accepts_contents(uint32_t codeset, const unsigned char* s, size_t n);
     std::vector<uint32_t> codesets_;
     uint32_t codeset_;
 };

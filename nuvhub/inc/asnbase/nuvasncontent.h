@@ -27,6 +27,8 @@ public:
     const_iterator end() const { return data_ + size_; }
     unsigned char operator[](size_t i) const { return data_[i]; }
     std::vector<unsigned char> bytes() const { return std::vector<unsigned char>(begin(), end()); }
+    // The bytes viewed, held with others; null when kept in place.
+    const Store& store() const { return store_; }
 
     // Keeps a copy of the bytes.
     void assign(const unsigned char* first, const unsigned char* last);

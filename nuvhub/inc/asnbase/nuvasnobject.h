@@ -98,6 +98,11 @@ public:
     // object that does not match `from` in shape is left empty.
     virtual int copy_value(const NUVASNObject& from);
 
+    // Decodes one element at the cursor into `target` as read() does. When
+    // the bytes lie inside `input`, the decoded members view them there
+    // instead of a copy of their own.
+    static int read_within(NUVASNObject& target, NUVASNCBuffer& cursor, const NUVASNContent::Store& input);
+
     // Three-way comparison of the complete encodings of two objects.
     static int compare(const NUVASNObject& a, const NUVASNObject& b);
 

@@ -106,7 +106,7 @@ int NUVASNAny::set_value(const NUVASNCBuffer& element) {
 int NUVASNAny::decode_as(NUVASNObject& target) const {
     if (!valid_) return NUVASN_ERR_INVALID;
     NUVASNCBuffer cursor = get_value();
-    int rc = target.read(cursor);
+    int rc = read_within(target, cursor, element_.store());
     if (rc != 0) return rc;
     return cursor.length == 0 ? 0 : NUVASN_ERR_TRAILING;
 }

@@ -125,8 +125,21 @@ int NUVASNCharString::set_value(uint32_t codeset, const std::string& text) {
     return rc;
 }
 
-bool NUVASNCharString::accepts(const unsigned char* s, size_t n) const {
-    switch (codeset_) {
+bool NUVASNCharString::contents_of(const NUVASNCBuffer& element, std::initializer_list<uint32_t> codesets,
+                                   NUVASNCBuffer& contents) {
+    NUVASNHeader header;
+    if (NUVASNHeader::parse(element, header) != 0 || header.cls != NUVASN_CLASS_UNIVERSAL || header.constructed ||
+        header.indefinite || header.headerLength + header.length != element.length)
+        return false;
+    if (std::find(codesets.begin(), codesets.end(), header.tag) == codesets.end()) return false;
+    contents = NUVASNCBuffer(element.data + header.headerLength, header.length);
+    return accepts_contents(header.tag, contents.data, contents.length);
+}
+
+bool NUVASNCharString::accepts(const unsigned char* s, size_t n) const { return accepts_contents(codeset_, s, n); }
+
+bool NUVASNCharString::accepts_contents(uint32_t codeset, const unsigned char* s, size_t n) {
+    switch (codeset) {
     case NUVASN_UTF8String: return valid_utf8(s, n);
     case NUVASN_BMPString: return n % 2 == 0;
     case NUVASN_UniversalString: return n % 4 == 0;

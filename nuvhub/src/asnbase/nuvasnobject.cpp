@@ -123,6 +123,13 @@ int NUVASNObject::read(NUVASNCBuffer& cursor) {
     return decode_element(cursor, header);
 }
 
+int NUVASNObject::read_within(NUVASNObject& target, NUVASNCBuffer& cursor, const NUVASNContent::Store& input) {
+    if (t_input != nullptr || input == nullptr || !within(cursor.data, cursor.data + cursor.length, *input))
+        return target.read(cursor);
+    InputScope scope(input);
+    return target.read(cursor);
+}
+
 int NUVASNObject::decode_shared(NUVASNCBuffer& cursor, const NUVASNHeader& header) {
     const uint32_t total = header.headerLength + header.length;
     const SharedBytes input = std::make_shared<const std::vector<unsigned char>>(cursor.data, cursor.data + total);

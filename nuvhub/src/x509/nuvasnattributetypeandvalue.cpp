@@ -1,6 +1,7 @@
 #include "x509/nuvasnattributetypeandvalue.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -13,10 +14,10 @@ bool is_white(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Leading and trailing white space removed, inner runs folded to one space,
 // ASCII letters in one case.
-void append_normalised(std::vector<unsigned char>& out, const std::string& text) {
+void append_normalised(std::vector<unsigned char>& out, const NUVASNCBuffer& text) {
     bool pendingSpace = false;
     bool any = false;
-    for (unsigned char c : text) {
+    for (unsigned char c : std::basic_string_view<unsigned char>(text.data, text.length)) {
         if (is_white(c)) {
             pendingSpace = any;
             continue;
@@ -41,11 +42,11 @@ NUVBuffer NUVASNAttributeTypeAndValue::match_key() const {
     // The key is never longer than the kind octet and the value's encoding.
     const NUVASNCBuffer element = value.get_value();
     key.reserve(1 + element.length);
-    NUVASNCharString text(security_, {NUVASN_PrintableString, NUVASN_UTF8String});
-    std::string utf8;
-    if (value.decode_as(text) == 0 && text.get_utf8(utf8)) {
+    // Both string types hold UTF-8 (PrintableString is within ASCII).
+    NUVASNCBuffer text;
+    if (value.is_valid() && NUVASNCharString::contents_of(element, {NUVASN_PrintableString, NUVASN_UTF8String}, text)) {
         key.push_back(kKeyText);
-        append_normalised(key, utf8);
+        append_normalised(key, text);
     } else {
         key.push_back(kKeyEncoding);
         key.insert(key.end(), element.data, element.data + element.length);

@@ -19,7 +19,7 @@ int NUVASNx509Extension::decode_value_into(NUVASNObject& target) const {
     int rc = extnValue.get_value(bytes, length);
     if (rc != 0) return rc;
     NUVASNCBuffer cursor(bytes, length);
-    rc = target.read(cursor);
+    rc = NUVASNObject::read_within(target, cursor, extnValue.content().store());
     if (rc != 0) return rc;
     return cursor.length == 0 ? 0 : NUVASN_ERR_TRAILING;
 }
