@@ -66,5 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::vector<unsigned char>& serial : std::vector<std::vector<unsigned char>>{
              {0x00}, {0x01}, {0x7F}, {0x00, 0x80}, {0xFF}, std::vector<unsigned char>(20, 0x5A)})
         lookUp(crl.tbsCertList, serial, false);
+    NUVASNCertificateListEx copy(0);
+    FuzzCodec::require(copy.copy_value(crl) == 0, "a CRL copies into a CRL");
+    FuzzCodec::requireSameValue(crl, copy);
     return 0;
 }

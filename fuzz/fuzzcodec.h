@@ -30,6 +30,10 @@ public:
     }
     // Walks the object's own checks and text form.
     static void exercise(NUVASNObject& object);
+    // `copy` holds the value of `decoded`, of the same class: a copy is
+    // told from a decode by nothing, neither its text nor the encoding
+    // it writes, as received or made afresh from its members.
+    static void requireSameValue(NUVASNObject& decoded, NUVASNObject& copy);
 };
 
 #endif
