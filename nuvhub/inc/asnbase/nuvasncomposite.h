@@ -61,7 +61,9 @@ protected:
 private:
     void note_encoded() const override;
     // Whether member i was present when the cached encoding was made.
-    bool present_at_encoding(size_t i) const;
+    bool present_at_encoding(size_t i) const {
+        return i < kWordBits ? ((presentFirst_ >> i) & 1) != 0 : presentBeyond_[i - kWordBits];
+    }
 
     // Which members were present when the cached encoding was made: a
     // member removed or added since makes the cache stale. A bit a member;

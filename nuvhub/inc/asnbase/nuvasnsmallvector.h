@@ -41,7 +41,13 @@ public:
         heap_ = std::move(grown);
         capacity_ = wanted;
     }
-    void push_back(const T& value) { insert(end(), value); }
+    void push_back(const T& value) {
+        if (size_ == capacity()) {
+            insert(end(), value);
+            return;
+        }
+        data()[size_++] = value;
+    }
     iterator insert(const_iterator at, const T& value) {
         const size_t index = static_cast<size_t>(at - begin());
         const T kept = value;  // `value` may be an element that growing moves

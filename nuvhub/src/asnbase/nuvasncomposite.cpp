@@ -67,10 +67,6 @@ void NUVASNComposite::note_encoded() const {
     }
 }
 
-bool NUVASNComposite::present_at_encoding(size_t i) const {
-    return i < kWordBits ? ((presentFirst_ >> i) & 1) != 0 : presentBeyond_[i - kWordBits];
-}
-
 bool NUVASNComposite::is_present() const {
     if (NUVASNObject::is_present()) return true;
     return std::any_of(children_.begin(), children_.end(),
