@@ -5,13 +5,14 @@
 #define NUVLRUMAP_H
 
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 
-template <class Value>
+template <class Value, class Hash = std::hash<std::string_view>>
 class NUVLruMap {
 public:
     explicit NUVLruMap(size_t capacity) : capacity_(capacity) {}
@@ -49,7 +50,7 @@ private:
 
     size_t capacity_;
     std::list<Entry> entries_;  // most recently used first
-    std::unordered_map<std::string_view, typename std::list<Entry>::iterator> index_;  // views of the entries' keys
+    std::unordered_map<std::string_view, typename std::list<Entry>::iterator, Hash> index_;  // views of the entries' keys
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "x509/nuvasncertificatecache.h"
 
-#include <string_view>
+#include <algorithm>
+#include <functional>
 
 #include "x509/nuvasnx509certificate.h"
 
@@ -27,8 +28,28 @@ bool NUVASNCertificateCache::copyInto(const NUVASNCBuffer& encoding, NUVASNx509C
 }
 
 void NUVASNCertificateCache::remember(const NUVASNCBuffer& encoding, const NUVASNx509Certificate& certificate) {
+    if (encoding.length > kMaxEncoding) return;
+    // Zero marks an empty slot.
+    const uint64_t hash = TailHash()(keyOf(encoding)) | 1;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!seenLately(hash)) return;
+    }
     auto copy = std::make_shared<NUVASNx509Certificate>(0);
     if (copy->copy_value(certificate) != 0) return;
     std::lock_guard<std::mutex> lock(mutex_);
     certificates_.insert(keyOf(encoding), std::move(copy));
+}
+
+size_t NUVASNCertificateCache::TailHash::operator()(std::string_view encoding) const {
+    constexpr size_t kTail = 48;
+    const std::string_view tail = encoding.substr(encoding.size() > kTail ? encoding.size() - kTail : 0);
+    return std::hash<std::string_view>()(tail) ^ (encoding.size() * 0x9E3779B97F4A7C15ull);
+}
+
+bool NUVASNCertificateCache::seenLately(uint64_t hash) {
+    const bool seen = std::find(recent_.begin(), recent_.end(), hash) != recent_.end();
+    recent_[next_] = hash;
+    next_ = (next_ + 1) % kRecentDecodes;
+    return seen;
 }

@@ -6,9 +6,12 @@
 #ifndef NUVASNCERTIFICATECACHE_H
 #define NUVASNCERTIFICATECACHE_H
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "asnbase/nuvasncbuffer.h"
 #include "nuvlrumap.h"
@@ -19,6 +22,13 @@ class NUVASNCertificateCache {
 public:
     // Enough for the chains and anchors that a validator works on at once.
     static constexpr size_t kCapacity = 64;
+    // A certificate is kept once its bytes come back within this many
+    // decodes. Bytes decoded once, or seldom (a search through a large
+    // store), would only push out the certificates that are copied.
+    static constexpr size_t kRecentDecodes = 256;
+    // Larger certificates are not kept, so that the cache never holds
+    // more than a few megabytes of certificates their owners let go.
+    static constexpr size_t kMaxEncoding = 64 * 1024;
 
     // The one cache of the process, shared by all threads.
     static NUVASNCertificateCache& instance();
@@ -26,9 +36,17 @@ public:
     // Gives `certificate` the value decoded from exactly these bytes; false
     // when no certificate decoded from them is held.
     bool copyInto(const NUVASNCBuffer& encoding, NUVASNx509Certificate& certificate);
-    // Keeps a copy of a certificate that has just been decoded from exactly
-    // these bytes.
+    // Notes a certificate that has just been decoded from exactly these
+    // bytes, and keeps a copy of it when the bytes were decoded lately.
     void remember(const NUVASNCBuffer& encoding, const NUVASNx509Certificate& certificate);
+
+    // The hash of an encoding's length and last bytes: those of a
+    // certificate end in its signature, which tells certificates apart as
+    // well as all of its bytes would, at a fraction of the cost. Equal
+    // hashes are told apart by the whole bytes.
+    struct TailHash {
+        size_t operator()(std::string_view encoding) const;
+    };
 
 private:
     // Held certificates are never changed, so that any number of threads
@@ -37,9 +55,14 @@ private:
     using Held = std::shared_ptr<const NUVASNx509Certificate>;
 
     NUVASNCertificateCache();
+    // Under the lock: whether the hash is among those of the recent
+    // decodes; it becomes the most recent either way.
+    bool seenLately(uint64_t hash);
 
     std::mutex mutex_;
-    NUVLruMap<Held> certificates_;
+    NUVLruMap<Held, TailHash> certificates_;
+    std::array<uint64_t, kRecentDecodes> recent_{};
+    size_t next_ = 0;
 };
 
 #endif
