@@ -94,6 +94,7 @@ BenchChain::BenchChain(std::vector<Bytes> der)
     TestDer::check(store_ && untrusted_ && X509_STORE_add_cert(store_.get(), root.get()) == 1, "X509_STORE");
     for (size_t i = 1; i + 1 < der_.size(); ++i)
         TestDer::check(sk_X509_push(untrusted_.get(), decodeX509(der_[i])) > 0, "untrusted certificates");
+    leaf_.reset(decodeX509(der_.back()));
 
     for (size_t i = 1; i < der_.size(); ++i) {
         const NUVASNx509Certificate& certificate = *chain_->at(static_cast<unsigned int>(i));
@@ -125,10 +126,11 @@ int BenchChain::buildPath(Validator kind) {
     return validators_[kind == Validator::PKIX ? 1 : 0]->validateCertificate(leaf, nullptr);
 }
 
-int BenchChain::verifyWithOpenssl() const {
-    OsslPtr<X509, X509_free> leaf(decodeX509(der_.back()));
+int BenchChain::verifyWithOpenssl(bool decodeLeaf) const {
+    OsslPtr<X509, X509_free> decoded(decodeLeaf ? decodeX509(der_.back()) : nullptr);
+    X509* leaf = decodeLeaf ? decoded.get() : leaf_.get();
     OsslPtr<X509_STORE_CTX, X509_STORE_CTX_free> context(X509_STORE_CTX_new());
-    if (!context || X509_STORE_CTX_init(context.get(), store_.get(), leaf.get(), untrusted_.get()) != 1) return -1;
+    if (!context || X509_STORE_CTX_init(context.get(), store_.get(), leaf, untrusted_.get()) != 1) return -1;
     X509_VERIFY_PARAM_set_time(X509_STORE_CTX_get0_param(context.get()), kValidationTime);
     if (X509_verify_cert(context.get()) == 1) return 0;
     return X509_STORE_CTX_get_error(context.get());

@@ -47,7 +47,9 @@ public:
     // validateCertificate of the end entity: the path is built from the
     // trust-point store and a certificate store holding the intermediates.
     int buildPath(Validator kind);
-    int verifyWithOpenssl() const;
+    // X509_verify_cert with the leaf decoded afresh, as a caller handing
+    // over received bytes does, or with the leaf decoded once beforehand.
+    int verifyWithOpenssl(bool decodeLeaf) const;
     int verifySignatures() const;
 
 private:
@@ -69,6 +71,7 @@ private:
     // OpenSSL: the anchor in a store, the intermediates untrusted.
     OsslPtr<X509_STORE, X509_STORE_free> store_;
     std::unique_ptr<STACK_OF(X509), void (*)(STACK_OF(X509)*)> untrusted_;
+    OsslPtr<X509, X509_free> leaf_;
     // The floor: for each certificate after the anchor, its issuer's key.
     std::vector<OsslPtr<EVP_PKEY, EVP_PKEY_free>> issuerKeys_;
     std::vector<Signed> signed_;

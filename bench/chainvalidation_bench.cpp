@@ -1,4 +1,5 @@
-// Our two validators on the same chains as OpenSSL's X509_verify_cert:
+// Our two validators on the same chains as OpenSSL's X509_verify_cert
+// (with the leaf decoded afresh each time, and decoded once beforehand):
 // validateCertificateChain over the given chain, and validateCertificate,
 // which builds the path from stores; and the floor under all of them, the
 // bare signature verifications the chain needs. Names are
@@ -35,7 +36,8 @@ const Engine kEngines[] = {
     {"x509", [](BenchChain& chain) { return chain.validate(BenchChain::Validator::X509); }},
     {"pkix-path", [](BenchChain& chain) { return chain.buildPath(BenchChain::Validator::PKIX); }},
     {"x509-path", [](BenchChain& chain) { return chain.buildPath(BenchChain::Validator::X509); }},
-    {"openssl", [](BenchChain& chain) { return chain.verifyWithOpenssl(); }},
+    {"openssl", [](BenchChain& chain) { return chain.verifyWithOpenssl(true); }},
+    {"openssl-decoded-leaf", [](BenchChain& chain) { return chain.verifyWithOpenssl(false); }},
     {"floor", [](BenchChain& chain) { return chain.verifySignatures(); }},
 };
 

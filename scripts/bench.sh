@@ -4,8 +4,8 @@
 # five interleaved repetitions, the one least disturbed by other work on the
 # machine) and, for a benchmark named <group>/<chain>/<engine>, its ratio to
 # the openssl and the floor figures of the same chain (the floor: the bare
-# signature verifications the chain needs). A validation above twice its
-# floor is marked. Extra arguments go to nuvbench, e.g.
+# signature verifications the chain needs). A validation of ours above
+# twice its floor is marked. Extra arguments go to nuvbench, e.g.
 # --benchmark_filter=Chain.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,10 +45,10 @@ def reference(chain, engine):
             return value
     return None
 
-print(f"{'benchmark':<46} {'us':>10} {'/openssl':>9} {'/floor':>8}")
+print(f"{'benchmark':<52} {'us':>10} {'/openssl':>9} {'/floor':>8}")
 for name in open(sys.argv[2]).read().split():
     if name in skipped:
-        print(f"{name:<46} {'skipped: ' + skipped[name]}")
+        print(f"{name:<52} {'skipped: ' + skipped[name]}")
         continue
     if name not in figures:
         continue
@@ -62,7 +62,7 @@ for name in open(sys.argv[2]).read().split():
             ratios[0] = f"{value / openssl:.2f}"
         if floor and parts[2] != "floor":
             ratios[1] = f"{value / floor:.2f}"
-            if parts[2] != "openssl" and value > 2 * floor:
+            if not parts[2].startswith("openssl") and value > 2 * floor:
                 mark = "  > 2x floor"
-    print(f"{name:<46} {value:>10.1f} {ratios[0]:>9} {ratios[1]:>8}{mark}")
+    print(f"{name:<52} {value:>10.1f} {ratios[0]:>9} {ratios[1]:>8}{mark}")
 PYTHON
