@@ -709,9 +709,10 @@ TEST(X509CertTest, RepeatedDecodesOfTheSameBytesAreIndependent) {
     EXPECT_EQ(decoded(first, again), first);
     EXPECT_EQ(decoded(first, again), first);
 
-    NUVASNx509Certificate notACertificate(0);
     NUVASNx500Name name(0);
-    EXPECT_EQ(notACertificate.copy_value(name), NUVASN_ERR_TAG);
+    EXPECT_EQ(again.copy_value(name), NUVASN_ERR_TAG);
+    ASSERT_EQ(again.copy_value(again), 0);
+    EXPECT_EQ(bytesOf(again.get_encoding()), first) << "a certificate copied onto itself";
 }
 
 TEST(X509CertTest, ObjectIdentifierConstantsMatchOpenSsl) {

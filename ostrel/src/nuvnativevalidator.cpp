@@ -127,7 +127,7 @@ NUVChainResult NUVNativeValidator::buildChain(const NUVASNx509Certificate& targe
     try {
         NUVValPath path;
         std::unique_ptr<NUVASNx509Certificate> copy;
-        const bool anchor = isAnchor(target, &copy);
+        const bool anchor = isAnchor(target, copy);
         if (!anchor) copy.reset(copyCertificate(target));
         path.push(createSubjectVertex(copy.release(), anchor));
         while (result.status != 0 && !path.empty() && !path.exhausted()) {
@@ -308,12 +308,12 @@ NUVValVertex* NUVNativeValidator::offer(NUVValVertex& vertex, std::unique_ptr<NU
 }
 
 bool NUVNativeValidator::isAnchor(const NUVASNx509Certificate& certificate,
-                                  std::unique_ptr<NUVASNx509Certificate>* copy) {
+                                  std::unique_ptr<NUVASNx509Certificate>& copy) {
     NUV_TRACE_SCOPE("isAnchor");
     if (trustPoints.empty()) {
         const bool anchor = NUVASNx500Name::compare(certificate.subject(), certificate.issuer()) == 0 &&
                             NUVCPTUtility::isSelfSigned(certificate, *algorithmFactory);
-        if (anchor && copy != nullptr) copy->reset(copyCertificate(certificate));
+        if (anchor) copy.reset(copyCertificate(certificate));
         return anchor;
     }
     for (NUVDataSource* source : trustPoints) {
@@ -322,8 +322,8 @@ bool NUVNativeValidator::isAnchor(const NUVASNx509Certificate& certificate,
             for (unsigned int i = 0; anchors != nullptr && i < anchors->size(); ++i) {
                 if (NUVASNObject::compare(certificate, *anchors->at(i)) != 0) continue;
                 // The source's certificate has the very encoding of this
-                // one, freshly decoded: it is the copy a caller asks for.
-                if (copy != nullptr) copy->reset(static_cast<NUVASNx509Certificate*>(anchors->erase(i)));
+                // one, freshly decoded: it serves as the copy.
+                copy.reset(static_cast<NUVASNx509Certificate*>(anchors->erase(i)));
                 return true;
             }
         } catch (NUVException& e) {
@@ -392,7 +392,7 @@ int NUVNativeValidator::validateCertificateChain(const NUVASNCertificateContaine
     try {
         if (chain.size() == 0) return 575010;
         std::unique_ptr<NUVASNx509Certificate> anchor;
-        if (!isAnchor(*chain.at(0), &anchor)) return 575009;
+        if (!isAnchor(*chain.at(0), anchor)) return 575009;
         NUVPtrContainer<std::vector<NUVValCert*>> checks(1);
         checks.reserve(chain.size());
         checks.push_back(makeCert(anchor.release()));

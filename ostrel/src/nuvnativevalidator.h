@@ -78,8 +78,8 @@ protected:
     int validateChain(std::vector<NUVValCert*>& chain);
     // A certificate from a trust-point source with this very encoding, or,
     // with no trust-point source, any self-signed certificate. When it is
-    // one and `copy` is given, *copy receives an independent copy of it.
-    bool isAnchor(const NUVASNx509Certificate& certificate, std::unique_ptr<NUVASNx509Certificate>* copy = nullptr);
+    // one, `copy` receives an independent copy of it.
+    bool isAnchor(const NUVASNx509Certificate& certificate, std::unique_ptr<NUVASNx509Certificate>& copy);
     // An independent copy made by DER round trip; certificates handed in by
     // a caller are never kept.
     static NUVASNx509Certificate* copyCertificate(const NUVASNx509Certificate& certificate);

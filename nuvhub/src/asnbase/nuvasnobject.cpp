@@ -184,6 +184,7 @@ int NUVASNObject::write(NUVASNBuffer& out) const {
 
 int NUVASNObject::copy_value(const NUVASNObject& from) {
     if (!check_type(from)) return NUVASN_ERR_TAG;
+    if (&from == this) return 0;
     tag_ = from.tag_;
     class_ = from.class_;
     present_ = from.present_;
