@@ -681,7 +681,6 @@ TEST(X509CertTest, TruncatedInputIsAnErrorAtEveryLength) {
     }
 }
 
-// Each constant against OpenSSL's table of the same object.
 // Decoding the same bytes again gives a certificate of its own: changing
 // one decode never shows in another, also when the recent decodes held
 // for reuse have turned over many times in between, and decoding into a
@@ -693,18 +692,23 @@ TEST(X509CertTest, RepeatedDecodesOfTheSameBytesAreIndependent) {
         return bytesOf(into.get_encoding());
     };
     const Bytes first = der(1);
-    NUVASNx509Certificate changed(0);
-    ASSERT_EQ(decoded(first, changed), first);
-    ASSERT_EQ(changed.tbsCertificate.serialNumber.set_value(77), 0);
+    NUVASNx509Certificate once(0);
+    NUVASNx509Certificate twice(0);
+    ASSERT_EQ(decoded(first, once), first);
+    ASSERT_EQ(decoded(first, twice), first);
+    ASSERT_EQ(once.tbsCertificate.serialNumber.set_value(77), 0);
+    ASSERT_EQ(twice.tbsCertificate.serialNumber.set_value(78), 0);
     NUVASNx509Certificate again(0);
     EXPECT_EQ(decoded(first, again), first);
     long serial = 0;
     ASSERT_EQ(again.tbsCertificate.serialNumber.get_value(serial), 0);
     EXPECT_EQ(serial, 1);
 
+    // Each decoded twice, so that each is kept and pushes out older ones.
     for (long other = 2; other < 300; ++other) {
         const Bytes bytes = der(other);
         ASSERT_EQ(decoded(bytes, again), bytes) << "serial " << other;
+        ASSERT_EQ(decoded(bytes, again), bytes) << "serial " << other << " again";
     }
     EXPECT_EQ(decoded(first, again), first);
     EXPECT_EQ(decoded(first, again), first);
@@ -715,6 +719,7 @@ TEST(X509CertTest, RepeatedDecodesOfTheSameBytesAreIndependent) {
     EXPECT_EQ(bytesOf(again.get_encoding()), first) << "a certificate copied onto itself";
 }
 
+// Each constant against OpenSSL's table of the same object.
 TEST(X509CertTest, ObjectIdentifierConstantsMatchOpenSsl) {
     struct Case {
         const char* name;
