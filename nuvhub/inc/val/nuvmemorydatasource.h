@@ -11,7 +11,9 @@
 
 #include <cstddef>
 #include <memory>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -67,12 +69,25 @@ private:
     static bool file(Index& index, const std::string& key, const Der& der);
     // What is filed under `key`, possibly nothing.
     static const std::vector<Der>& lookup(const Index& index, const std::string& key);
+    // The key of a name to file under, remembered by the name's encoding.
+    std::string fileKey(const NUVASNx500Name& name);
+    // The key of a name to look up: that of a name filed with the same
+    // encoding, or computed afresh.
+    std::string findKey(const NUVASNx500Name& name) const;
 
     Index certsBySubject_;
     Index certsByIssuerSerial_;
     Index crlsByIssuer_;
     Index arlsByIssuer_;
     Index crlsByURL_;
+    // The keys of the names filed, by their encodings: most names asked
+    // for are encoded as they were filed, and looking their key up costs
+    // less than normalising them again.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> keysByEncoding_;
     size_t certificateCount_ = 0;
     size_t crlCount_ = 0;
 };

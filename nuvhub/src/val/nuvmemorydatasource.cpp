@@ -65,9 +65,9 @@ std::string nameKey(const NUVASNx500Name& name) {
 
 // Serial numbers as upper-case hexadecimal without separators, the form
 // NUVUtility::binaryToHexString gives.
-std::string serialKey(const NUVASNx500Name& issuer, const std::string& serialHex) {
+std::string serialKey(const std::string& issuerKey, const std::string& serialHex) {
     std::string key;
-    appendPrefixed(key, nameKey(issuer));
+    appendPrefixed(key, issuerKey);
     for (unsigned char c : serialHex)
         if (c != ':' && !std::isspace(c)) key += static_cast<char>(std::toupper(c));
     return key;
@@ -142,8 +142,8 @@ bool NUVMemoryDataSource::addCertificate(const NUVASNCBuffer& der) {
     NUVASNx509Certificate certificate(0);
     NUVASNUtility::setDEREncoding(der, certificate);
     const Der stored = std::make_shared<const NUVBuffer>(der);
-    if (!file(certsBySubject_, nameKey(certificate.subject()), stored)) return false;
-    file(certsByIssuerSerial_, serialKey(certificate.issuer(), serialHexOf(certificate)), stored);
+    if (!file(certsBySubject_, fileKey(certificate.subject()), stored)) return false;
+    file(certsByIssuerSerial_, serialKey(fileKey(certificate.issuer()), serialHexOf(certificate)), stored);
     ++certificateCount_;
     return true;
 }
@@ -157,7 +157,7 @@ bool NUVMemoryDataSource::addCRL(const NUVASNCBuffer& der, const std::vector<NUV
     NUVASNUtility::setDEREncoding(der, crl);
     CrlScope scope = scopeOf(crl);
     const Der stored = std::make_shared<const NUVBuffer>(der);
-    const bool added = file(scope.authorityOnly ? arlsByIssuer_ : crlsByIssuer_, nameKey(crl.issuer()), stored);
+    const bool added = file(scope.authorityOnly ? arlsByIssuer_ : crlsByIssuer_, fileKey(crl.issuer()), stored);
     // A CRL already held may still arrive from a URL it was not filed under.
     scope.uris.insert(scope.uris.end(), urls.begin(), urls.end());
     for (const NUVString& url : scope.uris) file(crlsByURL_, url.str(), stored);
@@ -165,22 +165,35 @@ bool NUVMemoryDataSource::addCRL(const NUVASNCBuffer& der, const std::vector<NUV
     return added;
 }
 
+std::string NUVMemoryDataSource::fileKey(const NUVASNx500Name& name) {
+    const NUVASNCBuffer encoding = name.get_encoding();
+    const std::string key = nameKey(name);
+    if (encoding.length != 0) keysByEncoding_.emplace(std::string(textOf(encoding.data, encoding.length)), key);
+    return key;
+}
+
+std::string NUVMemoryDataSource::findKey(const NUVASNx500Name& name) const {
+    const NUVASNCBuffer encoding = name.get_encoding();
+    auto found = keysByEncoding_.find(textOf(encoding.data, encoding.length));
+    return found != keysByEncoding_.end() ? found->second : nameKey(name);
+}
+
 NUVASNCertificateContainer* NUVMemoryDataSource::getCertificatesBySubject(const NUVASNx500Name& subject) {
-    return decodeAll<NUVASNCertificateContainer, NUVASNx509Certificate>(lookup(certsBySubject_, nameKey(subject)));
+    return decodeAll<NUVASNCertificateContainer, NUVASNx509Certificate>(lookup(certsBySubject_, findKey(subject)));
 }
 
 NUVASNCertificateContainer* NUVMemoryDataSource::getCertificatesByIssuerAndSerial(const NUVASNx500Name& issuer,
                                                                                   const NUVString& serialHex) {
     return decodeAll<NUVASNCertificateContainer, NUVASNx509Certificate>(
-        lookup(certsByIssuerSerial_, serialKey(issuer, serialHex.str())));
+        lookup(certsByIssuerSerial_, serialKey(findKey(issuer), serialHex.str())));
 }
 
 NUVASNCRLContainer* NUVMemoryDataSource::getARLsBySubject(const NUVASNx500Name& issuer) {
-    return decodeAll<NUVASNCRLContainer, NUVASNCertificateListEx>(lookup(arlsByIssuer_, nameKey(issuer)));
+    return decodeAll<NUVASNCRLContainer, NUVASNCertificateListEx>(lookup(arlsByIssuer_, findKey(issuer)));
 }
 
 NUVASNCRLContainer* NUVMemoryDataSource::getCRLsBySubject(const NUVASNx500Name& issuer) {
-    return decodeAll<NUVASNCRLContainer, NUVASNCertificateListEx>(lookup(crlsByIssuer_, nameKey(issuer)));
+    return decodeAll<NUVASNCRLContainer, NUVASNCertificateListEx>(lookup(crlsByIssuer_, findKey(issuer)));
 }
 
 NUVASNCRLContainer* NUVMemoryDataSource::getCRLsByURL(const NUVString& url) {
