@@ -34,13 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     FuzzCodec::tolerate([&] { NUVCPTUtility::isSelfSigned(certificate, NUVCPTAlgorithmFactory()); });
-    // Decoding the same bytes again copies the certificate decoded before;
-    // the copy must be what the decoder itself makes of them.
+    // Bytes decoded twice lately are kept, and a third decode copies the
+    // certificate kept: the copy must be what the decoder makes of them.
     NUVASNx509Certificate again(0);
-    FuzzCodec::require(FuzzCodec::decode(data, size, again), "bytes that decoded once decode again");
+    NUVASNx509Certificate copied(0);
+    FuzzCodec::require(FuzzCodec::decode(data, size, again) && FuzzCodec::decode(data, size, copied),
+                       "bytes that decoded once decode again");
     NUVASNx509Certificate decoded(0);
     NUVASNCBuffer cursor(data, static_cast<uint32_t>(size));
     FuzzCodec::require(decoded.read(cursor) == 0 && cursor.length == 0, "the decoder accepts what it accepted");
-    FuzzCodec::requireSameValue(decoded, again);
+    FuzzCodec::requireSameValue(decoded, copied);
     return 0;
 }
