@@ -64,18 +64,22 @@ struct Hostile {
     NUVPolicyMappingTable inherited;
 };
 
-// The checks alone, the extensions already decoded.
-void BM_JudgePolicies(benchmark::State& run) {
+// The policy checks over the hostile certificate; with `timeDecoding`,
+// making the certificate and decoding its extensions is timed as well.
+void judgePolicies(benchmark::State& run, bool timeDecoding) {
     const size_t n = static_cast<size_t>(run.range(0));
     Hostile hostile(n);
     PKIXCheck checks;
     for (auto _ : run) {
         run.PauseTiming();
         auto state = hostile.state();
+        if (timeDecoding) run.ResumeTiming();
         auto cert = checks.make(hostile.der);
-        for (int kind : {NUV_EXT_CERTIFICATE_POLICIES, NUV_EXT_POLICY_MAPPINGS, NUV_EXT_POLICY_CONSTRAINTS})
-            cert->getExtension(kind);
-        run.ResumeTiming();
+        if (!timeDecoding) {
+            for (int kind : {NUV_EXT_CERTIFICATE_POLICIES, NUV_EXT_POLICY_MAPPINGS, NUV_EXT_POLICY_CONSTRAINTS})
+                cert->getExtension(kind);
+            run.ResumeTiming();
+        }
         if (cert->validateExtensions(*cert, *state) != 0) run.SkipWithError("the certificate did not pass");
         run.PauseTiming();
         cert.reset();
@@ -85,24 +89,11 @@ void BM_JudgePolicies(benchmark::State& run) {
     run.SetComplexityN(static_cast<int64_t>(n));
 }
 
+// The checks alone, the extensions already decoded.
+void BM_JudgePolicies(benchmark::State& run) { judgePolicies(run, false); }
+
 // Decoding the certificate and its extensions as well.
-void BM_DecodeAndJudgePolicies(benchmark::State& run) {
-    const size_t n = static_cast<size_t>(run.range(0));
-    Hostile hostile(n);
-    PKIXCheck checks;
-    for (auto _ : run) {
-        run.PauseTiming();
-        auto state = hostile.state();
-        run.ResumeTiming();
-        auto cert = checks.make(hostile.der);
-        if (cert->validateExtensions(*cert, *state) != 0) run.SkipWithError("the certificate did not pass");
-        run.PauseTiming();
-        cert.reset();
-        state.reset();
-        run.ResumeTiming();
-    }
-    run.SetComplexityN(static_cast<int64_t>(n));
-}
+void BM_DecodeAndJudgePolicies(benchmark::State& run) { judgePolicies(run, true); }
 
 }  // namespace
 
