@@ -121,6 +121,9 @@ protected:
     virtual void note_encoded() const;
     // The flags empty() clears: absent, invalid, of no length form.
     void clear_state();
+    // What copy_value copies of this base: identifier, flags and the
+    // cached encoding. The classes must already be known to agree.
+    void copy_state(const NUVASNObject& from);
     // Keeps n decoded bytes: shared with the input of the decode running on
     // this thread when they lie inside it, else copied.
     static void keep_bytes(NUVASNContent& into, const unsigned char* first, size_t n);

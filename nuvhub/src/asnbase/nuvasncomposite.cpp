@@ -107,7 +107,7 @@ int NUVASNComposite::copy_value(const NUVASNObject& from) {
         empty();
         return rc;
     }
-    NUVASNObject::copy_value(from);
+    copy_state(from);
     emptyPermitted_ = other.emptyPermitted_;
     presentFirst_ = other.presentFirst_;
     presentBeyond_ = other.presentBeyond_;

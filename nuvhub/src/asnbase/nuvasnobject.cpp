@@ -184,7 +184,11 @@ int NUVASNObject::write(NUVASNBuffer& out) const {
 
 int NUVASNObject::copy_value(const NUVASNObject& from) {
     if (!check_type(from)) return NUVASN_ERR_TAG;
-    if (&from == this) return 0;
+    if (&from != this) copy_state(from);
+    return 0;
+}
+
+void NUVASNObject::copy_state(const NUVASNObject& from) {
     tag_ = from.tag_;
     class_ = from.class_;
     present_ = from.present_;
@@ -194,7 +198,6 @@ int NUVASNObject::copy_value(const NUVASNObject& from) {
     encodingStore_ = from.encodingStore_;
     encoding_ = from.encoding_;
     encodingValid_ = from.encodingValid_;
-    return 0;
 }
 
 int NUVASNObject::set_optional(bool optional) {
