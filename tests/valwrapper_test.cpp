@@ -132,10 +132,19 @@ TEST_F(ValWrapperTest, FirstOfTwoKeyUsagesIsTheValue) {
                                                 .keyUsage(CertBuilder::KeyCertSign, false)
                                                 .keyUsage(CertBuilder::DigitalSignature, false)
                                                 .sign(key()));
-    const auto* usage = static_cast<NUVASNXKeyUsage*>(cert->getExtension(NUV_EXT_KEY_USAGE).value);
+    const NUVASNXKeyUsage* usage = cert->getExtensionAs<NUVASNXKeyUsage>(NUV_EXT_KEY_USAGE).value;
     ASSERT_NE(usage, nullptr);
     EXPECT_TRUE(usage->get_bit(NUVASNXKeyUsage::keyCertSign));
     EXPECT_FALSE(usage->get_bit(NUVASNXKeyUsage::digitalSignature));
+}
+
+// The kind table fixes each kind's class: a value asked for as another class
+// is refused, and a kind that is absent answers null whatever the class.
+TEST_F(ValWrapperTest, TypedAccessorRefusesAnotherClass) {
+    std::unique_ptr<NUVValCert> cert = wrap(CertBuilder().keyUsage(CertBuilder::KeyCertSign, true).sign(key()));
+    EXPECT_TRUE(cert->getExtensionAs<NUVASNXKeyUsage>(NUV_EXT_KEY_USAGE).critical);
+    EXPECT_THROW(cert->getExtensionAs<NUVASNXBasicConstraints>(NUV_EXT_KEY_USAGE), NUVVALException);
+    EXPECT_EQ(cert->getExtensionAs<NUVASNXBasicConstraints>(NUV_EXT_BASIC_CONSTRAINTS).value, nullptr);
 }
 
 // Every extension of the kind table, in one certificate: each class files it

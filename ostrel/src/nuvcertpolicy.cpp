@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "asnbase/nuvasnobjectid.h"
+#include "nuvasnrequire.h"
 #include "nuvexception.h"
 #include "nuvtracescope.h"
 
@@ -11,7 +12,7 @@ NUVCertPolicy::NUVCertPolicy(const NUVASNObjectID& oid) {
     const unsigned long* values = nullptr;
     unsigned int count = 0;
     int rc = oid.get_value(values, count);
-    if (rc != 0) NUV_THROW(NUVASNException, rc, "");
+    requireASN(rc);
     arcs.assign(values, values + count);
 }
 

@@ -4,6 +4,7 @@
 
 #include "nuvexception.h"
 #include "nuvtracescope.h"
+#include "nuvvalerrors.h"
 
 // Both limits start one past the end entity, where they never apply.
 NUVChainState::NUVChainState(unsigned long n)
@@ -19,7 +20,7 @@ NUVChainState::NUVChainState(unsigned long n)
       inhibitAnyPolicyIndex(-1),
       validPolicySet(true) {
     NUV_TRACE_SCOPE("NUVChainState::ctor");
-    if (n == 0) NUV_THROW(NUVException, 571002, "");
+    if (n == 0) NUV_THROW(NUVException, NUVVAL_ERR_INVALID_ARGUMENT, "");
 }
 
 NUVChainState::~NUVChainState() { NUV_TRACE_SCOPE("NUVChainState::dtor"); }

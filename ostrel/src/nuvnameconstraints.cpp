@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "nuvasnrequire.h"
 #include "nuvasnutility.h"
 #include "nuvexception.h"
 #include "nuvtracescope.h"
@@ -10,10 +11,6 @@
 #include "x509/nuvasnxnameconstraints.h"
 
 namespace {
-
-void check(int rc) {
-    if (rc != 0) NUV_THROW(NUVASNException, rc, "");
-}
 
 bool handledForm(int form) {
     switch (form) {
@@ -36,12 +33,12 @@ bool isAscii(const std::string& text) {
 // wherever rfc822Name subtrees are in force.
 std::unique_ptr<NUVASNGeneralName> emailAddress(const NUVASNAttributeTypeAndValue& attribute) {
     NUVASNCharString value(0);
-    check(attribute.value.decode_as(value));
+    requireASN(attribute.value.decode_as(value));
     std::string text;
     if (!value.get_utf8(text) || !isAscii(text)) text.clear();
     auto address = std::make_unique<NUVASNGeneralName>(0);
-    check(address->select(NUVASNGeneralName::RFC822_NAME));
-    check(address->rfc822Name.set_value(NUVASN_IA5String, text));
+    requireASN(address->select(NUVASNGeneralName::RFC822_NAME));
+    requireASN(address->rfc822Name.set_value(NUVASN_IA5String, text));
     return address;
 }
 
@@ -65,7 +62,7 @@ int NUVNameConstraints::checkSubject(const NUVASNx500Name& subject, bool emails,
     for (const auto& address : addresses)
         if (int status = checkName(*address, permitted, excluded)) return status;
     NUVASNGeneralName directoryName(0);
-    check(directoryName.select(NUVASNGeneralName::DIRECTORY_NAME));
+    requireASN(directoryName.select(NUVASNGeneralName::DIRECTORY_NAME));
     NUVASNUtility::setDEREncoding(NUVASNUtility::getDEREncoding(subject), directoryName.directoryName.inner);
     return checkName(directoryName, permitted, excluded);
 }
@@ -99,7 +96,7 @@ int NUVNameConstraints::validateGeneralSubtrees(const Subtrees& subtrees) {
     for (unsigned int i = 0; i < subtrees.size(); ++i) {
         const NUVASNGeneralSubtree& subtree = *subtrees.at(i);
         long minimum = 0;
-        check(subtree.minimum.get_value(minimum));
+        requireASN(subtree.minimum.get_value(minimum));
         if (minimum != 0) return NUVVAL_ERR_SUBTREE_MINIMUM;
         if (subtree.maximum.is_present()) return NUVVAL_ERR_SUBTREE_MAXIMUM;
         if (!handledForm(subtree.base.selected())) return NUVVAL_ERR_SUBTREE_NAME_FORM;

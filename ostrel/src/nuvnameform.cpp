@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "nuvasnrequire.h"
 #include "nuvasnutility.h"
 #include "nuvexception.h"
 #include "nuvvalerrors.h"
@@ -170,10 +171,6 @@ void appendPart(std::string& out, const void* bytes, size_t n) {
     out.append(static_cast<const char*>(bytes), n);
 }
 
-void check(int rc) {
-    if (rc != 0) NUV_THROW(NUVASNException, rc, "");
-}
-
 [[noreturn]] void unhandledForm() {
     NUV_THROW(NUVVALException, NUVVAL_ERR_UNHANDLED_NAME_FORM, "Unknown NUVASNGeneralName constraint type.");
 }
@@ -193,7 +190,7 @@ NUVBuffer looseValueKey(const NUVASNAttributeTypeAndValue& attribute) {
         asUtf8.set_value(NUVASN_UTF8String, utf8) != 0)
         return attribute.match_key();
     NUVASNAttributeTypeAndValue rewritten(0);
-    check(rewritten.value.set_value(NUVASNUtility::getDEREncoding(asUtf8).get()));
+    requireASN(rewritten.value.set_value(NUVASNUtility::getDEREncoding(asUtf8).get()));
     return rewritten.match_key();
 }
 
@@ -226,14 +223,14 @@ NUVNameForm::RdnKeys rdnKeysBy(const NUVASNx500Name& name, ValueKey valueKey) {
 
 NUVBuffer NUVNameForm::text(const NUVASNIA5String& value) {
     NUVBuffer out;
-    check(value.get_value_IA5(out));
+    requireASN(value.get_value_IA5(out));
     return out;
 }
 
 NUVBuffer NUVNameForm::octets(const NUVASNOctetString& value) {
     const unsigned char* bytes = nullptr;
     unsigned int length = 0;
-    check(value.get_value(bytes, length));
+    requireASN(value.get_value(bytes, length));
     return NUVBuffer(bytes, length);
 }
 

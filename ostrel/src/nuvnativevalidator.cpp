@@ -6,6 +6,7 @@
 #include "nuvmyiter.h"
 #include "nuvtracelog.h"
 #include "nuvutility.h"
+#include "nuvvalerrors.h"
 #include "nuvvalcert.h"
 #include "nuvvalpath.h"
 #include "nuvvalvertex.h"
@@ -104,25 +105,25 @@ int NUVNativeValidator::handleException(NUVException& e) {
     NUV_TRACE_SCOPE("handleException");
     NUVTraceLog::exception(e);
     if (e.isKindOf(NUVVALException::getClassName())) return e.getError();
-    if (e.isKindOf(NUVASNException::getClassName())) return 575002;
-    if (e.isKindOf(NUVCPTException::getClassName())) return 575003;
-    if (e.isKindOf(NUVDBException::getClassName())) return 575004;
-    if (e.isKindOf(NUVDIRException::getClassName())) return 575005;
-    return 575001;
+    if (e.isKindOf(NUVASNException::getClassName())) return NUVVAL_ERR_ASN_EXCEPTION;
+    if (e.isKindOf(NUVCPTException::getClassName())) return NUVVAL_ERR_CPT_EXCEPTION;
+    if (e.isKindOf(NUVDBException::getClassName())) return NUVVAL_ERR_DB_EXCEPTION;
+    if (e.isKindOf(NUVDIRException::getClassName())) return NUVVAL_ERR_DIR_EXCEPTION;
+    return NUVVAL_ERR_UNKNOWN_EXCEPTION;
 }
 
 int NUVNativeValidator::handleException(const NUVString& file, int line) {
     NUV_TRACE_SCOPE("handleException");
-    NUVVALException unknown(file.c_str(), static_cast<uint64_t>(line), 575001, NUVString());
+    NUVVALException unknown(file.c_str(), static_cast<uint64_t>(line), NUVVAL_ERR_UNKNOWN_EXCEPTION, NUVString());
     NUVTraceLog::exception(unknown);
-    return 575001;
+    return NUVVAL_ERR_UNKNOWN_EXCEPTION;
 }
 
 NUVChainResult NUVNativeValidator::buildChain(const NUVASNx509Certificate& target, NUVASNCertificateContainer* extra,
                                               bool build) {
     NUV_TRACE_SCOPE("buildChain");
     NUVChainResult result;
-    result.status = 575010;
+    result.status = NUVVAL_ERR_NO_CHAIN;
     std::unique_ptr<NUVASNCertificateContainer> chain;
     try {
         NUVValPath path;
@@ -390,9 +391,9 @@ int NUVNativeValidator::validateChain(std::vector<NUVValCert*>& chain) {
 int NUVNativeValidator::validateCertificateChain(const NUVASNCertificateContainer& chain) {
     NUV_TRACE_SCOPE("validateCertificateChain");
     try {
-        if (chain.size() == 0) return 575010;
+        if (chain.size() == 0) return NUVVAL_ERR_NO_CHAIN;
         std::unique_ptr<NUVASNx509Certificate> anchor;
-        if (!isAnchor(*chain.at(0), anchor)) return 575009;
+        if (!isAnchor(*chain.at(0), anchor)) return NUVVAL_ERR_NOT_ANCHORED;
         NUVPtrContainer<std::vector<NUVValCert*>> checks(1);
         checks.reserve(chain.size());
         checks.push_back(makeCert(anchor.release()));

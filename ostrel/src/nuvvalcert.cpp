@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "crypto/nuvcptutility.h"
+#include "nuvasnrequire.h"
 #include "nuvchainstate.h"
 #include "nuvexception.h"
 #include "nuvnativevalidator.h"
 #include "nuvtracelog.h"
+#include "nuvvalerrors.h"
 #include "x509/nuvasngeneralname.h"
 #include "x509/nuvasnoid.h"
 #include "x509/nuvasnx509certificate.h"
@@ -43,17 +45,12 @@ const NUVValWrapper::KindRow kCertKinds[] = {
      NUV_EXT_AUTHORITY_INFO_ACCESS, newExtensionValue<NUVASNSequenceOf<NUVASNAccessDescription>>},
 };
 
-// Reads a value the checks need, turning a failed read into the exception
-// that the validator maps to a status.
-void require(int rc) {
-    if (rc != 0) NUV_THROW(NUVASNException, rc, "");
-}
 }  // namespace
 
 NUVValCert::NUVValCert(NUVASNx509Certificate* cert, NUVValidator* owner, bool cacheNow)
     : certificate(cert), validator(owner) {
     NUV_TRACE_SCOPE("NUVValCert::ctor");
-    if (certificate == nullptr) NUV_THROW(NUVException, 571002, "");
+    if (certificate == nullptr) NUV_THROW(NUVException, NUVVAL_ERR_INVALID_ARGUMENT, "");
     if (!cacheNow) return;
     try {
         cacheExtensions(certificate->tbsCertificate.extensions.inner);
@@ -98,21 +95,21 @@ int NUVValCert::validateNameChaining(NUVValCert& issuer, NUVChainState&) {
     NUV_TRACE_SCOPE("validateNameChaining");
     const NUVASNx500Name& issuerSubject = issuer.certificate->subject();
     const NUVASNx500Name& issuerName = certificate->issuer();
-    if (issuerSubject.get_child_count() == 0 || issuerName.get_child_count() == 0) return 575045;
-    return NUVASNx500Name::compare(issuerName, issuerSubject) == 0 ? 0 : 575046;
+    if (issuerSubject.get_child_count() == 0 || issuerName.get_child_count() == 0) return NUVVAL_ERR_EMPTY_ISSUER_NAME;
+    return NUVASNx500Name::compare(issuerName, issuerSubject) == 0 ? 0 : NUVVAL_ERR_ISSUER_NAME_MISMATCH;
 }
 
 int NUVValCert::validateInnerOuterSignatureAlgorithm() {
     NUV_TRACE_SCOPE("validateInnerOuterSignatureAlgorithm");
     const NUVASNObjectID& inner = certificate->tbsCertificate.signature.algorithm;
     const NUVASNObjectID& outer = certificate->signatureAlgorithm.algorithm;
-    return NUVASNObjectID::compare(inner, outer) == 0 ? 0 : 575011;
+    return NUVASNObjectID::compare(inner, outer) == 0 ? 0 : NUVVAL_ERR_SIGNATURE_ALGORITHM_MISMATCH;
 }
 
 int NUVValCert::validateSignature(NUVValCert& issuer, const NUVCPTAlgorithmFactory* factory) {
     NUV_TRACE_SCOPE("validateSignature");
-    if (factory == nullptr) NUV_THROW(NUVException, 571002, "");
-    return NUVCPTUtility::isSignedBy(*certificate, *issuer.certificate, *factory) ? 0 : 575012;
+    if (factory == nullptr) NUV_THROW(NUVException, NUVVAL_ERR_INVALID_ARGUMENT, "");
+    return NUVCPTUtility::isSignedBy(*certificate, *issuer.certificate, *factory) ? 0 : NUVVAL_ERR_SIGNATURE_MISMATCH;
 }
 
 int NUVValCert::validateVersion() {
@@ -121,17 +118,17 @@ int NUVValCert::validateVersion() {
     // Only a version that cannot be read is an exception; any value read,
     // negative ones included, is a version or not.
     long version = 0;
-    require(tbs.version.inner.get_value(version));
+    requireASN(tbs.version.inner.get_value(version));
     switch (version) {
     case 0:
-        if (hasExtensions()) return 575014;
-        return (tbs.issuerUniqueID.is_present() || tbs.subjectUniqueID.is_present()) ? 575013 : 0;
+        if (hasExtensions()) return NUVVAL_ERR_UNEXPECTED_EXTENSIONS;
+        return (tbs.issuerUniqueID.is_present() || tbs.subjectUniqueID.is_present()) ? NUVVAL_ERR_V1_UNIQUE_ID : 0;
     case 1:
-        return hasExtensions() ? 575014 : 0;
+        return hasExtensions() ? NUVVAL_ERR_UNEXPECTED_EXTENSIONS : 0;
     case 2:
         return 0;
     default:
-        return 575015;
+        return NUVVAL_ERR_BAD_VERSION;
     }
 }
 
@@ -140,11 +137,11 @@ int NUVValCert::validateVersion() {
 int NUVValCert::validateValidityTimeFrame(NUVValCert&, time_t) {
     NUV_TRACE_SCOPE("validateValidityTimeFrame");
     NUVASNOrvelTime now(0);
-    require(now.set_now());
+    requireASN(now.set_now());
     const NUVASNValidity& validity = certificate->tbsCertificate.validity;
-    if (NUVASNOrvelTime::compare(validity.notAfter, validity.notBefore) < 0) return 575016;
-    if (NUVASNOrvelTime::compare(now, validity.notBefore) < 0) return 575017;
-    if (NUVASNOrvelTime::compare(now, validity.notAfter) > 0) return 575018;
+    if (NUVASNOrvelTime::compare(validity.notAfter, validity.notBefore) < 0) return NUVVAL_ERR_VALIDITY_INVERTED;
+    if (NUVASNOrvelTime::compare(now, validity.notBefore) < 0) return NUVVAL_ERR_NOT_YET_VALID;
+    if (NUVASNOrvelTime::compare(now, validity.notAfter) > 0) return NUVVAL_ERR_EXPIRED;
     return 0;
 }
 
@@ -160,8 +157,8 @@ int NUVValCert::validateNotRevokedOCSP(NUVValCert&, NUVChainState&, const NUVCPT
 int NUVValCert::validateExtensions(NUVValCert&, NUVChainState& state) {
     NUV_TRACE_SCOPE("validateExtensions");
     if (!hasExtensions()) return requireBasicConstraints(state);
-    if (hasUnknownCriticalExtension()) return 575019;
-    if (hasDuplicateExtension()) return 575020;
+    if (hasUnknownCriticalExtension()) return NUVVAL_ERR_UNKNOWN_CRITICAL_EXTENSION;
+    if (hasDuplicateExtension()) return NUVVAL_ERR_DUPLICATE_EXTENSION;
     decodeCriticalExtensions();
     int status = validateIssuerAltName();
     if (status == 0) status = validateSubjectAltName();
@@ -171,19 +168,19 @@ int NUVValCert::validateExtensions(NUVValCert&, NUVChainState& state) {
 }
 
 int NUVValCert::validateAltName(int kind, int status) {
-    NUVValExtension names = getExtension(kind);
+    auto names = getExtensionAs<GeneralNames>(kind);
     if (names.value == nullptr || !names.critical) return 0;
-    return recogniseGeneralNameForm(*static_cast<GeneralNames*>(names.value)) ? 0 : status;
+    return recogniseGeneralNameForm(*names.value) ? 0 : status;
 }
 
 int NUVValCert::validateIssuerAltName() {
     NUV_TRACE_SCOPE("validateIssuerAltName");
-    return validateAltName(NUV_EXT_ISSUER_ALT_NAME, 575024);
+    return validateAltName(NUV_EXT_ISSUER_ALT_NAME, NUVVAL_ERR_CRITICAL_ISSUERALTNAME);
 }
 
 int NUVValCert::validateSubjectAltName() {
     NUV_TRACE_SCOPE("validateSubjectAltName");
-    return validateAltName(NUV_EXT_SUBJECT_ALT_NAME, 575030);
+    return validateAltName(NUV_EXT_SUBJECT_ALT_NAME, NUVVAL_ERR_CRITICAL_SUBJECTALTNAME);
 }
 
 int NUVValCert::validateKeyUsage() {
@@ -191,41 +188,41 @@ int NUVValCert::validateKeyUsage() {
     // A KeyUsage binds the key whether or not it is marked critical
     // (RFC 5280 section 4.2.1.3): a CA key without keyCertSign may not
     // sign certificates.
-    NUVValExtension keyUsage = getExtension(NUV_EXT_KEY_USAGE);
+    auto keyUsage = getExtensionAs<NUVASNXKeyUsage>(NUV_EXT_KEY_USAGE);
     if (keyUsage.value == nullptr) return 0;
-    const NUVASNXKeyUsage& usage = *static_cast<NUVASNXKeyUsage*>(keyUsage.value);
-    if (!usage.is_valid()) require(NUVASN_ERR_INVALID);
+    const NUVASNXKeyUsage& usage = *keyUsage.value;
+    if (!usage.is_valid()) requireASN(NUVASN_ERR_INVALID);
     bool certSign = usage.get_bit(NUVASNXKeyUsage::keyCertSign);
     bool crlSign = usage.get_bit(NUVASNXKeyUsage::cRLSign);
-    int status = certSign ? 0 : 575028;
-    NUVValExtension basic = getExtension(NUV_EXT_BASIC_CONSTRAINTS);
+    int status = certSign ? 0 : NUVVAL_ERR_KEYUSAGE;
+    auto basic = getExtensionAs<NUVASNXBasicConstraints>(NUV_EXT_BASIC_CONSTRAINTS);
     if (basic.value != nullptr) {
         bool ca = false;
-        require(static_cast<NUVASNXBasicConstraints*>(basic.value)->cA.get_value(ca));
-        if (!ca && (certSign || crlSign)) status = 575029;
+        requireASN(basic.value->cA.get_value(ca));
+        if (!ca && (certSign || crlSign)) status = NUVVAL_ERR_KEYUSAGE_NOT_CA;
     }
     return status;
 }
 
 int NUVValCert::validateBasicConstraints(NUVChainState& state) {
     NUV_TRACE_SCOPE("validateBasicConstraints");
-    NUVValExtension basic = getExtension(NUV_EXT_BASIC_CONSTRAINTS);
+    auto basic = getExtensionAs<NUVASNXBasicConstraints>(NUV_EXT_BASIC_CONSTRAINTS);
     if (basic.value == nullptr) return requireBasicConstraints(state);
-    const NUVASNXBasicConstraints& constraints = *static_cast<NUVASNXBasicConstraints*>(basic.value);
+    const NUVASNXBasicConstraints& constraints = *basic.value;
     bool ca = false;
-    require(constraints.cA.get_value(ca));
+    requireASN(constraints.cA.get_value(ca));
     bool hasPathLen = constraints.pathLenConstraint.is_present();
     if (ca) {
         if (!hasPathLen || state.isLast()) return 0;
         long pathLen = 0;
-        require(constraints.pathLenConstraint.get_value(pathLen));
+        requireASN(constraints.pathLenConstraint.get_value(pathLen));
         // pathLenConstraint is INTEGER (0..MAX): a negative value is a
         // malformed extension, not the absence of a limit.
-        if (pathLen < 0) require(NUVASN_ERR_BAD_VALUE);
+        if (pathLen < 0) requireASN(NUVASN_ERR_BAD_VALUE);
         uint64_t limit = state.length - state.position - 1;
-        return static_cast<uint64_t>(pathLen) < limit ? 575027 : 0;
+        return static_cast<uint64_t>(pathLen) < limit ? NUVVAL_ERR_PATHLEN_EXCEEDED : 0;
     }
-    if (!state.isLast()) return 575025;
+    if (!state.isLast()) return NUVVAL_ERR_NOT_CA;
     if (hasPathLen)
         NUV_TRACE_TEXT(NUV_TRACE_DIAGNOSTIC,
                        "Warning: Bad certificate--BasicConstraints.pathLength specified for non-CA certificate, "
@@ -258,7 +255,7 @@ const NUVVALMethod::OBJECT& NUVValCert::options() { return *validator->getMethod
 // object's choice.
 int NUVValCert::requireBasicConstraints(const NUVChainState& state) {
     if (state.isLast()) return 0;
-    if (certificate->get_version() >= 2) return 575025;
+    if (certificate->get_version() >= 2) return NUVVAL_ERR_NOT_CA;
     bool native = validator->isKindOf(NUVNativeValidator::getClassName());
-    return (native && options().requireCABasicConstraints) ? 575025 : 0;
+    return (native && options().requireCABasicConstraints) ? NUVVAL_ERR_NOT_CA : 0;
 }

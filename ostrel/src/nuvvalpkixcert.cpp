@@ -1,10 +1,12 @@
 #include "nuvvalpkixcert.h"
 
 #include "asnbase/nuvasncbuffer.h"
+#include "nuvasnrequire.h"
 #include "nuvchainstate.h"
 #include "nuvexception.h"
 #include "nuvnameconstraints.h"
 #include "nuvtracescope.h"
+#include "nuvvalerrors.h"
 #include "x509/nuvasnoid.h"
 #include "x509/nuvasnpolicyinformation.h"
 #include "x509/nuvasnpolicymapping.h"
@@ -45,7 +47,7 @@ uint64_t skipCertsLimit(uint64_t position, const NUVASNInteger& skipCerts) {
     long skip = 0;
     int rc = skipCerts.get_value(skip);
     if (rc == 0 && skip < 0) rc = NUVASN_ERR_BAD_VALUE;
-    if (rc != 0) NUV_THROW(NUVASNException, rc, "");
+    requireASN(rc);
     return NUVChainState::positionAfter(position, static_cast<uint64_t>(skip));
 }
 
@@ -55,7 +57,7 @@ NUVASNCBuffer uniqueIdBytes(const NUVASNBitString& id) {
     const unsigned char* bytes = nullptr;
     unsigned int bits = 0;
     int rc = id.get_value(bytes, bits);
-    if (rc != 0) NUV_THROW(NUVASNException, rc, "");
+    requireASN(rc);
     return NUVASNCBuffer(bytes, bits / 8 + (bits % 8 != 0 ? 1 : 0));
 }
 }  // namespace
@@ -81,17 +83,18 @@ int NUVValPKIXCert::validateNameChaining(NUVValCert& issuer, NUVChainState& stat
     // A certificate with an empty subject is named only by its
     // SubjectAltName, which must then be critical.
     if (certificate->subject().get_child_count() == 0 && !getExtension(NUV_EXT_SUBJECT_ALT_NAME).critical)
-        return 575047;
+        return NUVVAL_ERR_EMPTY_SUBJECT_NAME;
     const NUVASNBitString& issuerId = certificate->tbsCertificate.issuerUniqueID;
     const NUVASNBitString& subjectId = issuer.getCertificate().tbsCertificate.subjectUniqueID;
     if (!issuerId.is_present() || !subjectId.is_present()) return 0;
-    return NUVASNCBuffer::compare(uniqueIdBytes(issuerId), uniqueIdBytes(subjectId)) == 0 ? 0 : 575048;
+    bool same = NUVASNCBuffer::compare(uniqueIdBytes(issuerId), uniqueIdBytes(subjectId)) == 0;
+    return same ? 0 : NUVVAL_ERR_UNIQUE_ID_MISMATCH;
 }
 
 int NUVValPKIXCert::validateExtensions(NUVValCert&, NUVChainState& state) {
     NUV_TRACE_SCOPE("validateExtensions");
-    if (hasUnknownCriticalExtension()) return 575019;
-    if (hasDuplicateExtension()) return 575020;
+    if (hasUnknownCriticalExtension()) return NUVVAL_ERR_UNKNOWN_CRITICAL_EXTENSION;
+    if (hasDuplicateExtension()) return NUVVAL_ERR_DUPLICATE_EXTENSION;
     decodeCriticalExtensions();
     bool last = state.isLast();
     int status = validateSubjectAltName();
@@ -110,40 +113,39 @@ int NUVValPKIXCert::validateExtensions(NUVValCert&, NUVChainState& state) {
 int NUVValPKIXCert::validateBasicConstraints(NUVChainState& state) {
     NUV_TRACE_SCOPE("validateBasicConstraints");
     if (!options().allowNonCriticalBasicConstraints && !getExtension(NUV_EXT_BASIC_CONSTRAINTS).critical)
-        return 575051;
+        return NUVVAL_ERR_BASICCONSTRAINTS_NOT_CRITICAL;
     return NUVValCert::validateBasicConstraints(state);
 }
 
 int NUVValPKIXCert::validateExtendedKeyUsage() {
     NUV_TRACE_SCOPE("validateExtendedKeyUsage");
     const NUVVALMethod::OBJECT& method = options();
-    NUVValExtension usage = getExtension(NUV_EXT_EXTENDED_KEY_USAGE);
+    auto usage = getExtensionAs<KeyPurposes>(NUV_EXT_EXTENDED_KEY_USAGE);
     if (usage.value == nullptr || !method.checkSSLExtendedKeyUsage) return 0;
-    const KeyPurposes& purposes = *static_cast<KeyPurposes*>(usage.value);
+    const KeyPurposes& purposes = *usage.value;
     for (unsigned int i = 0; i < purposes.size(); ++i) {
         const NUVASNObjectID& purpose = *purposes.at(i);
         if (isOid(purpose, NUVASNOID::VALUE_ExtendedKeyUsage_anyExtendedKeyUsage)) return 0;
         if (method.sslPeerIsClient == 0 && isOid(purpose, NUVASNOID::VALUE_ExtendedKeyUsage_serverAuth)) return 0;
         if (method.sslPeerIsClient == 1 && isOid(purpose, NUVASNOID::VALUE_ExtendedKeyUsage_clientAuth)) return 0;
     }
-    return 575063;
+    return NUVVAL_ERR_EXTENDEDKEYUSAGE;
 }
 
 // The subject and its alternative names must lie within the permitted and
 // outside the excluded subtrees gathered so far.
 int NUVValPKIXCert::enforceNameConstraints(NUVChainState& state) {
-    NUVValExtension altNames = getExtension(NUV_EXT_SUBJECT_ALT_NAME);
-    return NUVNameConstraints::enforceNameConstraints(
-        certificate->tbsCertificate.subject, static_cast<const NUVNameConstraints::GeneralNames*>(altNames.value),
-        state.permittedNames, state.excludedNames);
+    auto altNames = getExtensionAs<NUVNameConstraints::GeneralNames>(NUV_EXT_SUBJECT_ALT_NAME);
+    return NUVNameConstraints::enforceNameConstraints(certificate->tbsCertificate.subject, altNames.value,
+                                                      state.permittedNames, state.excludedNames);
 }
 
 // A CA's NameConstraints narrow the permitted and widen the excluded
 // subtrees; each list is checked through the virtual slot first.
 int NUVValPKIXCert::updateNameConstraintsState(NUVChainState& state) {
-    NUVValExtension constraints = getExtension(NUV_EXT_NAME_CONSTRAINTS);
+    auto constraints = getExtensionAs<NUVASNXNameConstraints>(NUV_EXT_NAME_CONSTRAINTS);
     return NUVNameConstraints::updateNameConstraintsState(
-        static_cast<const NUVASNXNameConstraints*>(constraints.value), constraints.critical, state.permittedNames,
+        constraints.value, constraints.critical, state.permittedNames,
         state.excludedNames, [this](const NUVNameConstraints::Subtrees& subtrees) {
             return validateGeneralSubtrees(subtrees);
         });
@@ -155,12 +157,12 @@ int NUVValPKIXCert::validateGeneralSubtrees(const NUVASNSequenceOf<NUVASNGeneral
 
 int NUVValPKIXCert::validatePolicyConstraints(NUVChainState& state) {
     NUV_TRACE_SCOPE("validatePolicyConstraints");
-    NUVValExtension extension = getExtension(NUV_EXT_POLICY_CONSTRAINTS);
+    auto extension = getExtensionAs<NUVASNXPolicyConstraints>(NUV_EXT_POLICY_CONSTRAINTS);
     if (extension.value == nullptr) return 0;
-    const NUVASNXPolicyConstraints& constraints = *static_cast<NUVASNXPolicyConstraints*>(extension.value);
+    const NUVASNXPolicyConstraints& constraints = *extension.value;
     bool requireExplicit = constraints.requireExplicitPolicy.is_present();
     bool inhibitMapping = constraints.inhibitPolicyMapping.is_present();
-    if (!requireExplicit && !inhibitMapping) return 575056;
+    if (!requireExplicit && !inhibitMapping) return NUVVAL_ERR_EMPTY_POLICYCONSTRAINTS;
     if (requireExplicit)
         state.updateExplicitPolicyState(skipCertsLimit(state.position, constraints.requireExplicitPolicy));
     if (inhibitMapping)
@@ -180,18 +182,19 @@ int NUVValPKIXCert::validateCertificatePolicies(NUVChainState& state) {
     // restrict the ones its path shares.
     substituteMap(state.validPolicySet, state.policyMappings);
     if (state.position > 1 && !anyPolicyHonoured) state.validPolicySet.intersectWith(policies);
-    if (state.explicitPolicyRequired() && (policies.isEmpty() || state.validPolicySet.isEmpty())) return 575057;
+    if (state.explicitPolicyRequired() && (policies.isEmpty() || state.validPolicySet.isEmpty()))
+        return NUVVAL_ERR_EXPLICIT_POLICY_REQUIRED;
     if (!getExtension(NUV_EXT_CERTIFICATE_POLICIES).critical) return 0;
-    return state.userConstrainedPolicySet.intersectWith(policies) ? 0 : 575058;
+    return state.userConstrainedPolicySet.intersectWith(policies) ? 0 : NUVVAL_ERR_NO_ACCEPTABLE_POLICY;
 }
 
 int NUVValPKIXCert::applyInhibitAnyPolicy(NUVChainState& state) {
-    NUVValExtension inhibit = getExtension(NUV_EXT_INHIBIT_ANY_POLICY);
+    auto inhibit = getExtensionAs<NUVASNXinhibitAnyPolicy>(NUV_EXT_INHIBIT_ANY_POLICY);
     if (inhibit.value == nullptr) return 0;
-    if (!inhibit.critical) return 575061;
+    if (!inhibit.critical) return NUVVAL_ERR_INHIBITANYPOLICY_NOT_CRITICAL;
     // The limit compares unsigned, so the first one replaces the initial -1
     // and a later one can only lower it.
-    uint64_t limit = skipCertsLimit(state.position, *static_cast<NUVASNXinhibitAnyPolicy*>(inhibit.value));
+    uint64_t limit = skipCertsLimit(state.position, *inhibit.value);
     if (limit < static_cast<uint64_t>(state.inhibitAnyPolicyIndex))
         state.inhibitAnyPolicyIndex = static_cast<int64_t>(limit);
     return 0;
@@ -202,9 +205,9 @@ int NUVValPKIXCert::applyInhibitAnyPolicy(NUVChainState& state) {
 NUVCertPolicySet NUVValPKIXCert::certificatePolicySet(const NUVChainState& state, bool& anyPolicyHonoured) {
     NUVCertPolicySet policies(false);
     anyPolicyHonoured = false;
-    NUVValExtension extension = getExtension(NUV_EXT_CERTIFICATE_POLICIES);
+    auto extension = getExtensionAs<PolicyEntries>(NUV_EXT_CERTIFICATE_POLICIES);
     if (extension.value == nullptr) return policies;
-    const PolicyEntries& entries = *static_cast<PolicyEntries*>(extension.value);
+    const PolicyEntries& entries = *extension.value;
     for (unsigned int i = 0; i < entries.size(); ++i) {
         const NUVASNObjectID& identifier = entries.at(i)->policyIdentifier;
         if (!isAnyPolicy(identifier)) {
@@ -220,11 +223,11 @@ NUVCertPolicySet NUVValPKIXCert::certificatePolicySet(const NUVChainState& state
 
 int NUVValPKIXCert::validatePolicyMappings(NUVChainState& state) {
     NUV_TRACE_SCOPE("validatePolicyMappings");
-    NUVValExtension extension = getExtension(NUV_EXT_POLICY_MAPPINGS);
-    if (extension.critical) return 575060;
+    auto extension = getExtensionAs<PolicyMappings>(NUV_EXT_POLICY_MAPPINGS);
+    if (extension.critical) return NUVVAL_ERR_POLICYMAPPINGS_CRITICAL;
     state.policyMappings.clear();
     if (extension.value == nullptr) return 0;
-    const PolicyMappings& mappings = *static_cast<PolicyMappings*>(extension.value);
+    const PolicyMappings& mappings = *extension.value;
     bool allowed = state.mappingAllowed();
     for (unsigned int i = 0; i < mappings.size(); ++i) {
         const NUVASNPolicyMapping& mapping = *mappings.at(i);

@@ -3,6 +3,7 @@
 #include "nuvasnutility.h"
 #include "nuvtracelog.h"
 #include "nuvvalcert.h"
+#include "nuvvalerrors.h"
 #include "x509/nuvasnoid.h"
 #include "x509/nuvasnx509certificate.h"
 #include "x509/nuvasnxauthoritykeyid.h"
@@ -10,7 +11,7 @@
 NUVValVertex::NUVValVertex(NUVValCert* checkObject, NUVNativeValidator::DNIter* issuers)
     : cert(checkObject), issuerIterator(issuers) {
     NUV_TRACE_SCOPE("NUVValVertex::ctor");
-    if (cert == nullptr) NUV_THROW(NUVException, 571002, "");
+    if (cert == nullptr) NUV_THROW(NUVException, NUVVAL_ERR_INVALID_ARGUMENT, "");
     try {
         setAKIDEncoding();
     } catch (...) {
@@ -32,9 +33,9 @@ NUVValVertex::~NUVValVertex() {
 // re-issued CA certificate with the same key must still satisfy.
 void NUVValVertex::setAKIDEncoding() {
     NUV_TRACE_SCOPE("setAKIDEncoding");
-    NUVValExtension extension = cert->getExtension(NUV_EXT_AUTHORITY_KEY_ID);
+    auto extension = cert->getExtensionAs<NUVASNXAuthorityKeyID>(NUV_EXT_AUTHORITY_KEY_ID);
     if (extension.value == nullptr) return;
-    const NUVASNOctetString& keyId = static_cast<NUVASNXAuthorityKeyID*>(extension.value)->keyIdentifier;
+    const NUVASNOctetString& keyId = extension.value->keyIdentifier;
     if (!keyId.is_present()) return;
     const unsigned char* bytes = nullptr;
     unsigned int length = 0;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 
+#include "nuvasnrequire.h"
 #include "nuvexception.h"
 #include "nuvtracescope.h"
 #include "x509/nuvasngeneralname.h"
@@ -32,7 +33,7 @@ void NUVValWrapper::cacheExtensions(const NUVASNx509Extensions& extensions) {
         const NUVASNx509Extension& extension = *extensions.at(i);
         bool critical = false;
         int rc = extension.critical.get_value(critical);
-        if (rc != 0) NUV_THROW(NUVASNException, rc, "");
+        requireASN(rc);
         anyCritical = anyCritical || critical;
         NUVValExtensionMapping mapping = mapExtension(extension);
         if (mapping.factory == nullptr && critical) {
@@ -56,7 +57,7 @@ NUVValExtension NUVValWrapper::getExtension(int kind) {
     auto found = extensionCache.find(kind);
     if (found == extensionCache.end()) return NUVValExtension();
     NUVValCachedExtension& entry = *found->second;
-    if (entry.failure != 0) NUV_THROW(NUVASNException, entry.failure, "");
+    requireASN(entry.failure);
     if (entry.value == nullptr) {
         std::unique_ptr<NUVASNObject> value(entry.factory());
         const unsigned char* bytes = nullptr;
@@ -65,10 +66,8 @@ NUVValExtension NUVValWrapper::getExtension(int kind) {
         NUVASNCBuffer cursor(bytes, length);
         if (rc == 0) rc = value->read(cursor);
         if (rc == 0 && cursor.length != 0) rc = NUVASN_ERR_TRAILING;
-        if (rc != 0) {
-            entry.failure = rc;
-            NUV_THROW(NUVASNException, rc, "");
-        }
+        entry.failure = rc;
+        requireASN(rc);
         entry.value = value.release();
     }
     NUVValExtension result;

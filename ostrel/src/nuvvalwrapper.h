@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <map>
 
+#include "nuvexception.h"
 #include "nuvvalcachedextension.h"
+#include "nuvvalerrors.h"
 
 class NUVASNx509Extension;
 class NUVASNx509Extensions;
@@ -51,6 +53,15 @@ struct NUVValExtension {
     NUVASNObject* value = nullptr;
 };
 
+// What getExtensionAs answers: the critical flag and the decoded value as
+// the class the kind table decodes that kind into; (false, null) when the
+// kind is not cached.
+template <class T>
+struct NUVValTypedExtension {
+    bool critical = false;
+    const T* value = nullptr;
+};
+
 // A new, empty value object of type T, as an extension value factory.
 template <class T>
 NUVASNObject* newExtensionValue() {
@@ -70,6 +81,11 @@ public:
     // its own mapExtension is in force.
     void cacheExtensions(const NUVASNx509Extensions& extensions);
     NUVValExtension getExtension(int kind);
+    // getExtension with the value as T. The kind table alone fixes each
+    // kind's class, so asking for another class is a fault of the caller,
+    // refused rather than read as the wrong type.
+    template <class T>
+    NUVValTypedExtension<T> getExtensionAs(int kind);
     // Decodes every critical extension that is cached: a critical
     // extension must be understood, so one whose value does not decode
     // fails the object (NUVASNException) even where no check reads it.
@@ -102,5 +118,17 @@ private:
     bool duplicateExtension = false;
     bool unknownCriticalExtension = false;
 };
+
+template <class T>
+NUVValTypedExtension<T> NUVValWrapper::getExtensionAs(int kind) {
+    NUVValExtension found = getExtension(kind);
+    NUVValTypedExtension<T> typed;
+    typed.critical = found.critical;
+    if (found.value == nullptr) return typed;
+    typed.value = dynamic_cast<const T*>(found.value);
+    if (typed.value == nullptr)
+        NUV_THROW(NUVVALException, NUVVAL_ERR_INVALID_ARGUMENT, "Extension value asked for as another class.");
+    return typed;
+}
 
 #endif

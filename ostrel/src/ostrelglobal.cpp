@@ -12,6 +12,7 @@
 #include "nuvnativevalidator.h"
 #include "nuvpkixvalidator.h"
 #include "nuvtracelog.h"
+#include "nuvvalerrors.h"
 #include "nuvvalmethod.h"
 
 extern "C" {
@@ -35,7 +36,8 @@ OstrelGlobal s_ostrelGlobal;
 OstrelGlobal::OstrelGlobal() {
     NUV_TRACE_SCOPE("OstrelGlobal::ctor");
     if (s_instances != 0)
-        NUV_THROW(NUVVALException, 571014, "Attempted to instantiate multiple instances of class OstrelGlobal.");
+        NUV_THROW(NUVVALException, NUVVAL_ERR_MULTIPLE_INSTANCES,
+                  "Attempted to instantiate multiple instances of class OstrelGlobal.");
     ++s_instances;
     init();
 }
@@ -79,10 +81,10 @@ char* OstrelGlobal::getLoadedLibraryPath() {
 
 void* libraryFunction(void* args) {
     NUV_TRACE_SCOPE("libraryFunction");
-    if (args == nullptr) NUV_THROW(NUVVALException, 571002, "args cannot be NULL");
+    if (args == nullptr) NUV_THROW(NUVVALException, NUVVAL_ERR_INVALID_ARGUMENT, "args cannot be NULL");
     NUVVALMethod::OBJECT& method = *static_cast<NUVVALMethod::OBJECT*>(args);
     NUVString name = method.getRuntimeClassName();
     if (name.compare(NUVVALMethod::X509::getClassName()) == 0) return new NUVNativeValidator(method);
     if (name.compare(NUVVALMethod::PKIX::getClassName()) == 0) return new NUVPKIXValidator(method);
-    NUV_THROW(NUVVALException, 571002, "Invalid object passed through args");
+    NUV_THROW(NUVVALException, NUVVAL_ERR_INVALID_ARGUMENT, "Invalid object passed through args");
 }
