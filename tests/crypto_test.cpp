@@ -20,10 +20,12 @@
 #include "crypto/nuvcptkey.h"
 #include "crypto/nuvcptutility.h"
 #include "nuvexception.h"
+#include "nuvvalerrors.h"
 #include "support/certbuilder.h"
 #include "support/osslfree.h"
 #include "support/pkitsdata.h"
 #include "support/tempdir.h"
+#include "support/testchain.h"
 #include "x509/nuvasnoid.h"
 #include "x509/nuvasnx509certificate.h"
 #include "x509/nuvasnxauthoritykeyid.h"
@@ -331,6 +333,52 @@ TEST(CptCertificates, ChangedToBeSignedBytesFail) {
     serial[3] ^= 1;
     auto changed = decode<NUVASNx509Certificate>(der);
     EXPECT_FALSE(NUVCPTUtility::isSignedBy(*changed, *intact, kFactory));
+}
+
+// MD5 collisions have forged a CA certificate, so no MD5 signature
+// verifies; SHA-1 ones still do. An EC key must name its curve: one that
+// spells the curve's parameters out verifies nothing, although the same
+// key under the curve's name does.
+TEST(CptRefusedSignatures, Md5SignaturesAndExplicitCurvesFailAndSha1Passes) {
+    const TestKey& rsa = rsaKeys().key;
+    const TestKey& named = p256Keys().key;
+    const TestKey explicitCurve = named.withExplicitCurve();
+    ASSERT_NE(explicitCurve.publicKeyDer(), named.publicKeyDer());
+    const Bytes data = bytesOf("data");
+    EXPECT_TRUE(verify(rsa.publicKeyDer(), rsa.signatureAlgorithm("SHA1"), data, rsa.sign(data, "SHA1")));
+    EXPECT_FALSE(verify(rsa.publicKeyDer(), rsa.signatureAlgorithm("MD5"), data, rsa.sign(data, "MD5")));
+    const Bytes ecSignature = named.sign(data, "SHA256");
+    EXPECT_TRUE(verify(named.publicKeyDer(), named.signatureAlgorithm("SHA256"), data, ecSignature));
+    EXPECT_FALSE(verify(explicitCurve.publicKeyDer(), named.signatureAlgorithm("SHA256"), data, ecSignature));
+
+    const CertBuilder root = CertBuilder().subject({{"CN", "Root"}}).basicConstraints(true);
+    EXPECT_TRUE(NUVCPTUtility::isSelfSigned(*decode<NUVASNx509Certificate>(root.sign(rsa, "SHA1")), kFactory));
+    EXPECT_FALSE(NUVCPTUtility::isSelfSigned(*decode<NUVASNx509Certificate>(root.sign(rsa, "MD5")), kFactory));
+    CertBuilder explicitRoot = root;
+    explicitRoot.publicKey(explicitCurve);
+    EXPECT_FALSE(
+        NUVCPTUtility::isSelfSigned(*decode<NUVASNx509Certificate>(explicitRoot.sign(explicitCurve)), kFactory));
+}
+
+// The same refusals in a chain validation, under both rule sets: the CA's
+// key is RSA and signs the end entity with MD5 or SHA-1, or it is the
+// chain's EC key written with explicit curve parameters.
+TEST(CptRefusedSignatures, ChainsFailWithSignatureMismatch) {
+    for (TestChain::Kind kind : {TestChain::Kind::Native, TestChain::Kind::PKIX}) {
+        SCOPED_TRACE(kind == TestChain::Kind::PKIX ? "PKIX" : "X.509");
+        TestChain rsaChain(kind);
+        rsaChain.ca.publicKey(rsaKeys().key);
+        std::vector<Bytes> der = rsaChain.der(2);
+        der.push_back(rsaChain.ee.sign(rsaKeys().key, "SHA1"));
+        EXPECT_EQ(rsaChain.validate(der), 0);
+        der.back() = rsaChain.ee.sign(rsaKeys().key, "MD5");
+        EXPECT_EQ(rsaChain.validate(der), NUVVAL_ERR_SIGNATURE_MISMATCH);
+
+        TestChain ecChain(kind);
+        ASSERT_EQ(ecChain.validate(), 0);
+        ecChain.ca.publicKey(TestChain::key(2).withExplicitCurve());
+        EXPECT_EQ(ecChain.validate(), NUVVAL_ERR_SIGNATURE_MISMATCH);
+    }
 }
 
 TEST(CptSigning, UnfitAlgorithmThrows) {

@@ -121,6 +121,7 @@ TEST(NUVHostCommandLine, HelpExitsZeroAndTellsWhatIsMissing) {
         EXPECT_EQ(run.exitStatus, 0) << args.back();
         EXPECT_NE(run.out.find("Usage: nuvhost verify"), std::string::npos);
         EXPECT_NE(run.out.find("(OCSP and HTTP CRL download need an HTTP client, not built yet)"), std::string::npos);
+        EXPECT_NE(run.out.find("--trust-self-signed"), std::string::npos);
         EXPECT_EQ(run.err, "");
     }
 }
@@ -143,6 +144,11 @@ TEST(NUVHostCommandLine, UsageErrorsExitTwoNamingTheFault) {
         {{"verify", "--library", "a.so", "--library", "b.so", "x.pem"}, "--library given twice"},
         {{"verify", "--ocsp-signer-key", "k.pem", "x.pem"}, "--ocsp-signer-cert"},
         {{"verify", "--chain", "--extra", "c.pem", "x.pem"}, "--extra"},
+        // The X.509 rules check no extended key usage, so the TLS roles
+        // would be ignored.
+        {{"verify", "--x509", "--ssl-server", "x.pem"}, "--ssl-server"},
+        {{"verify", "--ssl-client", "--x509", "x.pem"}, "--ssl-client"},
+        {{"verify", "--trust", "r.pem", "--trust-self-signed", "x.pem"}, "--trust and --trust-self-signed"},
     };
     for (const Case& c : cases) {
         const HostRun run = runHost(c.args);
@@ -188,28 +194,68 @@ TEST_F(NUVHostFiles, UnusableFilesExitTwoNamingTheFile) {
         std::string named;
     };
     const Case cases[] = {
-        {{"verify", missing}, missing},
-        {{"verify", truncated_}, truncated_},
-        {{"verify", noEnd_}, noEnd_},
-        {{"verify", keyOnly_}, keyOnly_},
-        {{"verify", "--chain", root_, truncated_}, truncated_},
-        {{"verify", "--trust", truncated_, root_}, truncated_},
-        {{"verify", "--crls", missing, root_}, missing},
-        {{"verify", "--extra", noEnd_, root_}, noEnd_},
-        {{"verify", "--ocsp-signer-key", keyOnly_, "--ocsp-signer-cert", missing, root_}, missing},
-        {{"verify", "--ocsp-signer-key", root_, "--ocsp-signer-cert", root_, root_}, root_},
-        {{"verify", "--ocsp-signer-key", edKey_, "--ocsp-signer-cert", edCert_, root_}, edCert_},
-        {{"verify", "--library", missing, root_}, missing},
+        {{missing}, missing},
+        {{truncated_}, truncated_},
+        {{noEnd_}, noEnd_},
+        {{keyOnly_}, keyOnly_},
+        {{"--chain", root_, truncated_}, truncated_},
+        {{"--trust", truncated_, root_}, truncated_},
+        {{"--crls", missing, root_}, missing},
+        {{"--extra", noEnd_, root_}, noEnd_},
+        {{"--ocsp-signer-key", keyOnly_, "--ocsp-signer-cert", missing, root_}, missing},
+        {{"--ocsp-signer-key", root_, "--ocsp-signer-cert", root_, root_}, root_},
+        {{"--ocsp-signer-key", edKey_, "--ocsp-signer-cert", edCert_, root_}, edCert_},
+        {{"--library", missing, root_}, missing},
         // A shared object that registers no validator factory.
-        {{"verify", "--library", sysLibrary, root_}, sysLibrary},
-        {{"verify", "--trace", (dir_.path() / "no" / "trace.log").string(), root_}, "trace.log"},
+        {{"--library", sysLibrary, root_}, sysLibrary},
+        {{"--trace", (dir_.path() / "no" / "trace.log").string(), root_}, "trace.log"},
     };
     for (const Case& c : cases) {
-        const HostRun run = runHost(c.args);
+        // Each with a trust store that loads, so that the file named is the culprit.
+        std::vector<std::string> args{"verify", "--trust", root_};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const HostRun run = runHost(args);
         EXPECT_EQ(run.exitStatus, 2) << c.named;
         EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "") << c.named;
     }
+}
+
+// Without a trust store the library takes every self-signed certificate as
+// a trust anchor, so anyone's root validates its own leaf. nuvhost runs so
+// only when asked by name.
+TEST_F(NUVHostFiles, WithoutATrustSourceItRunsOnlyWhenToldToTrustSelfSigned) {
+    const TestKey fakeKey = TestKey::ecP256();
+    const TestName fakeName{{"CN", "Fake Root"}};
+    const std::string fakeRoot =
+        dir_.write("fake-root.der", CertBuilder().subject(fakeName).basicConstraints(true).sign(fakeKey)).string();
+    const std::string fakeLeaf =
+        dir_.write("fake-leaf.der",
+                   CertBuilder().issuer(fakeName).subject({{"CN", "Leaf"}}).publicKey(TestKey::ecP256()).sign(fakeKey))
+            .string();
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"verify", "--extra", fakeRoot, fakeLeaf},
+                                                 {"verify", "--chain", fakeRoot, fakeLeaf}}) {
+        const HostRun refused = runHost(args);
+        EXPECT_EQ(refused.exitStatus, 2) << refused.out;
+        EXPECT_EQ(linesOf(refused.err).size(), 1u) << refused.err;
+        EXPECT_NE(refused.err.find("--trust-self-signed"), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out, "");
+
+        std::vector<std::string> asked = args;
+        asked.insert(asked.begin() + 1, "--trust-self-signed");
+        const HostRun run = runHost(asked);
+        const std::vector<std::string> lines = linesOf(run.out);
+        ASSERT_EQ(lines.size(), 1u) << run.out << run.err;
+        EXPECT_EQ(statusOf(lines[0]), 0);
+        EXPECT_EQ(run.exitStatus, 0);
+    }
+    // A trust store of the real root: the fake chain fails.
+    const HostRun anchored = runHost({"verify", "--trust", root_, "--extra", fakeRoot, fakeLeaf});
+    const std::vector<std::string> lines = linesOf(anchored.out);
+    ASSERT_EQ(lines.size(), 1u) << anchored.out << anchored.err;
+    EXPECT_NE(statusOf(lines[0]), 0);
+    EXPECT_EQ(anchored.exitStatus, 1);
 }
 
 TEST(NUVHostSample, ChainGivesOneStatusLineAndItsExitStatus) {

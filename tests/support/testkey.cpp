@@ -1,6 +1,7 @@
 #include "support/testkey.h"
 
 #include <openssl/bio.h>
+#include <openssl/core_names.h>
 #include <openssl/objects.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -32,6 +33,14 @@ TestKey TestKey::fromPrivateKeyPem(const std::string& pem) {
     OsslPtr<BIO, BIO_free> text(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
     TestDer::check(text != nullptr, "PEM buffer");
     return TestKey(PEM_read_bio_PrivateKey(text.get(), nullptr, nullptr, nullptr));
+}
+
+TestKey TestKey::withExplicitCurve() const {
+    TestKey copy(EVP_PKEY_dup(key_.get()));
+    TestDer::check(EVP_PKEY_set_utf8_string_param(copy.get(), OSSL_PKEY_PARAM_EC_ENCODING,
+                                                  OSSL_PKEY_EC_ENCODING_EXPLICIT) == 1,
+                   "explicit curve parameters");
+    return copy;
 }
 
 TestKey::Bytes TestKey::publicKeyDer() const { return TestDer::encode(i2d_PUBKEY, key_.get()); }

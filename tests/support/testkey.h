@@ -21,6 +21,9 @@ public:
     // A key read from PEM (PKCS#8 or a traditional private key), for
     // fixtures whose certificates must stay the same from one run to the next.
     static TestKey fromPrivateKeyPem(const std::string& pem);
+    // The same EC key pair, its public key written with the curve's
+    // parameters spelled out in place of the curve's name.
+    TestKey withExplicitCurve() const;
 
     EVP_PKEY* get() const { return key_.get(); }
     // The SubjectPublicKeyInfo encoding.

@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <cstddef>
+#include <string_view>
 
+#include <openssl/core_names.h>
 #include <openssl/rsa.h>
 
 #include "nuvasnrsassapssparams.h"
@@ -38,8 +40,9 @@ struct SignatureKind {
     DigestFunction digest;  // null for RSASSA-PSS (in its parameters) and Ed25519
 };
 
+// MD5 (and MD2 before it) is left out: MD5 collisions have forged a CA
+// certificate, so a signature over an MD5 digest proves nothing.
 constexpr OidEntry<SignatureKind> kSignatures[] = {
-    {NUVASNOID::VALUE_MD5WithRSAEncryption, {Family::RsaPkcs1, EVP_md5}},
     {NUVASNOID::VALUE_SHA1WithRSAEncryption, {Family::RsaPkcs1, EVP_sha1}},
     {NUVASNOID::VALUE_SHA224WithRSAEncryption, {Family::RsaPkcs1, EVP_sha224}},
     {NUVASNOID::VALUE_SHA256WithRSAEncryption, {Family::RsaPkcs1, EVP_sha256}},
@@ -86,6 +89,16 @@ const EVP_MD* mgf1Digest(const NUVASNAlgorithmID& algorithm) {
     return hashDigest(hash);
 }
 
+// An EC key that names its curve. One that spells the curve's parameters
+// out may describe a weak curve made to look like a known one, and RFC 5480
+// allows named curves only.
+bool namesItsCurve(const EVP_PKEY* key) {
+    // OpenSSL ends the text with a NUL, and fails when it does not fit.
+    char encoding[sizeof OSSL_PKEY_EC_ENCODING_GROUP] = {};
+    return EVP_PKEY_get_utf8_string_param(key, OSSL_PKEY_PARAM_EC_ENCODING, encoding, sizeof encoding, nullptr) == 1 &&
+           std::string_view(encoding) == OSSL_PKEY_EC_ENCODING_GROUP;
+}
+
 }  // namespace
 
 std::optional<NUVCPTSignatureScheme> NUVCPTSignatureScheme::fromAlgorithm(const NUVASNAlgorithmID& algorithm) {
@@ -122,7 +135,7 @@ bool NUVCPTSignatureScheme::fits(const EVP_PKEY* key) const {
     case Family::RsaPkcs1: typeFits = EVP_PKEY_is_a(key, "RSA"); break;
     case Family::RsaPss: typeFits = EVP_PKEY_is_a(key, "RSA") || EVP_PKEY_is_a(key, "RSA-PSS"); break;
     case Family::Dsa: typeFits = EVP_PKEY_is_a(key, "DSA"); break;
-    case Family::Ecdsa: typeFits = EVP_PKEY_is_a(key, "EC"); break;
+    case Family::Ecdsa: typeFits = EVP_PKEY_is_a(key, "EC") && namesItsCurve(key); break;
     case Family::Ed25519: typeFits = EVP_PKEY_is_a(key, "ED25519"); break;
     }
     return typeFits && EVP_PKEY_missing_parameters(key) == 0;

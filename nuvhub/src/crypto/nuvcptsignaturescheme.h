@@ -19,7 +19,8 @@ public:
     static std::optional<NUVCPTSignatureScheme> fromAlgorithm(const NUVASNAlgorithmID& algorithm);
 
     // True when the key is of the type the scheme takes and carries its
-    // domain parameters (a DSA key may leave them to its issuer's key).
+    // domain parameters (a DSA key may leave them to its issuer's key); an
+    // EC key must name its curve.
     bool fits(const EVP_PKEY* key) const;
     // For EVP_DigestSignInit and EVP_DigestVerifyInit; null when the scheme
     // hashes inside the signature (Ed25519).

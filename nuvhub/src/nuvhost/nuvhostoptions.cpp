@@ -1,5 +1,6 @@
 #include "nuvhostoptions.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <map>
 
@@ -28,11 +29,14 @@ struct Option {
 
 const Option kOptions[] = {
     {.help = "Sources (each a DER or PEM file, or a folder of them, making one store; repeatable):"},
-    {.name = "--trust", .arg = "F", .help = "trust anchors", .list = &NUVHostOptions::trust},
+    {.name = "--trust", .arg = "F", .help = "trust anchors", .group = "trust source", .list = &NUVHostOptions::trust},
     {.name = "--certs", .arg = "F", .help = "certificates to build paths from", .list = &NUVHostOptions::certs},
     {.name = "--crls", .arg = "F", .help = "CRLs and ARLs", .list = &NUVHostOptions::crls},
     {.name = "--extra", .arg = "F", .help = "certificates handed with the call (every one in the file)",
      .list = &NUVHostOptions::extra},
+    {.help = "Without --trust (unsafe: anyone can make a certificate that validates):"},
+    {.name = "--trust-self-signed", .help = "take every self-signed certificate as a trust anchor",
+     .group = "trust source", .toggle = &NUVHostOptions::trustSelfSigned},
     {.help = "What to do (default: validate each TARGET, building its path):"},
     {.name = "--chain", .help = "the TARGET files are one whole chain, trust anchor first", .group = "operation",
      .toggle = &NUVHostOptions::chain},
@@ -48,10 +52,10 @@ const Option kOptions[] = {
      .flags = {{&Method::requireCABasicConstraints, 1}}},
     {.name = "--allow-noncritical-bc", .help = "accept a non-critical BasicConstraints in CA certificates",
      .flags = {{&Method::allowNonCriticalBasicConstraints, 1}}},
-    {.name = "--ssl-server", .help = "the end entity must be fit for a TLS server", .group = "TLS role",
-     .flags = {{&Method::checkSSLExtendedKeyUsage, 1}, {&Method::sslPeerIsClient, 0}}},
-    {.name = "--ssl-client", .help = "the end entity must be fit for a TLS client", .group = "TLS role",
-     .flags = {{&Method::checkSSLExtendedKeyUsage, 1}, {&Method::sslPeerIsClient, 1}}},
+    {.name = "--ssl-server", .help = "the end entity must be fit for a TLS server (PKIX rules only)",
+     .group = "TLS role", .flags = {{&Method::checkSSLExtendedKeyUsage, 1}, {&Method::sslPeerIsClient, 0}}},
+    {.name = "--ssl-client", .help = "the end entity must be fit for a TLS client (PKIX rules only)",
+     .group = "TLS role", .flags = {{&Method::checkSSLExtendedKeyUsage, 1}, {&Method::sslPeerIsClient, 1}}},
     {.help = "Revocation (OCSP and HTTP CRL download need an HTTP client, not built yet):"},
     {.name = "--ignore-uri-dp", .help = "skip URI CRL distribution points",
      .flags = {{&Method::ignoreURIDistributionPoints, 1}}},
@@ -142,6 +146,19 @@ void NUVHostOptions::check() const {
     if (chain && !extra.empty()) usageError("--extra has no use with --chain: the chain is complete");
     if (ocspSignerKey.empty() != ocspSignerCert.empty())
         usageError("--ocsp-signer-key and --ocsp-signer-cert go together");
+    if (x509 && checksTlsRole())
+        usageError("--ssl-server and --ssl-client need the PKIX rules: --x509 checks no extended key usage");
+    // Not a usage error: the reason names the two ways on.
+    if (trust.empty() && !trustSelfSigned)
+        throw NUVHostError("no trust anchors: name them with --trust, or take every self-signed certificate as one "
+                           "with --trust-self-signed",
+                           false);
+}
+
+bool NUVHostOptions::checksTlsRole() const {
+    return std::any_of(methodFlags.begin(), methodFlags.end(), [](const FlagSetting& flag) {
+        return flag.field == &Method::checkSSLExtendedKeyUsage && flag.value != 0;
+    });
 }
 
 void NUVHostOptions::printUsage(std::ostream& out) {
@@ -149,7 +166,8 @@ void NUVHostOptions::printUsage(std::ostream& out) {
            "       nuvhost --help\n\n"
            "Validates each TARGET certificate (DER, or the first certificate of a PEM file)\n"
            "and prints \"status N: TEXT\" for it. Exit status: 0 when every status is 0,\n"
-           "1 for any other status, 2 for a usage error or a file that cannot be read.\n";
+           "1 for any other status, 2 for a usage error or a file that cannot be read.\n"
+           "It runs with trust anchors from --trust, or with --trust-self-signed only.\n";
     for (const Option& option : kOptions) {
         if (!option.name) {
             out << '\n' << option.help << '\n';

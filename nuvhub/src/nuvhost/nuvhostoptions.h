@@ -29,6 +29,9 @@ public:
     bool x509 = false;
     bool chain = false;
     bool build = false;
+    // No trust store: the library then takes every self-signed certificate
+    // as a trust anchor.
+    bool trustSelfSigned = false;
     std::string library;
     std::vector<std::string> trust;
     std::vector<std::string> certs;
@@ -48,8 +51,10 @@ private:
     // Consumes the option at args[i] (and its value); false when it is none.
     // `groups` maps each exclusive group met so far to the option that chose it.
     bool takeOption(const std::vector<std::string>& args, size_t& i, std::map<std::string, std::string>& groups);
-    // Rejects combinations that cannot run.
+    // Rejects combinations that cannot run, or that would not do what they say.
     void check() const;
+    // True when --ssl-server or --ssl-client was given.
+    bool checksTlsRole() const;
 };
 
 #endif
