@@ -22,7 +22,7 @@ const NUVValWrapper::KindRow kPkixKinds[] = {
     {NUVASNOID::VALUE_PolicyMappings, NUVASN_OID_COUNT(NUVASNOID::VALUE_PolicyMappings), NUV_EXT_POLICY_MAPPINGS,
      newExtensionValue<NUVASNSequenceOf<NUVASNPolicyMapping>>},
     {NUVASNOID::VALUE_NameConstraints, NUVASN_OID_COUNT(NUVASNOID::VALUE_NameConstraints),
-     NUV_EXT_NAME_CONSTRAINTS, newExtensionValue<NUVASNXNameConstraints>},
+     NUV_EXT_NAME_CONSTRAINTS, newNonEmptyExtensionValue<NUVASNXNameConstraints>},
     {NUVASNOID::VALUE_PolicyConstraints, NUVASN_OID_COUNT(NUVASNOID::VALUE_PolicyConstraints),
      NUV_EXT_POLICY_CONSTRAINTS, newExtensionValue<NUVASNXPolicyConstraints>},
     {NUVASNOID::VALUE_inhibitAnyPolicy, NUVASN_OID_COUNT(NUVASNOID::VALUE_inhibitAnyPolicy),
