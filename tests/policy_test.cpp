@@ -305,6 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConstraintCase{"InhibitMapping", {inhibitMapping(2)}, 3, 6, 0, 0, {}, 5},
         ConstraintCase{"Both", {constraints(1, 0, false)}, 2, 6, 0, 0, 3, 2},
         ConstraintCase{"BeyondTheChainStillSetsTheFlag", {requireExplicit(10)}, 2, 6, 0, 0, 7, {}},
+        // The end entity maps nothing on: only its explicit-policy limit counts.
+        ConstraintCase{"EndEntitySetsNoMappingLimit", {constraints(0, 0)}, 6, 6, 0, 0, 6, {}},
         // SkipCerts is INTEGER (0..MAX).
         ConstraintCase{"NegativeRequireExplicit", {requireExplicit(-1)}, 3, 6, 0, NUVASN_ERR_BAD_VALUE, {}, {}},
         ConstraintCase{"NegativeInhibitMapping", {inhibitMapping(-5)}, 3, 6, 0, NUVASN_ERR_BAD_VALUE, {}, {}},
@@ -485,7 +487,16 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"AnyPolicyKeepsThePathsPolicies",
                  {{}, {requireExplicit(0), policies({kP1})}, {policies({kP2, kAny})}, {policies({kP1})}}, 0, 0},
         PathCase{"AnyPolicyFirstStillKeepsThem",
-                 {{}, {requireExplicit(0), policies({kP1})}, {policies({kAny, kP2})}, {policies({kP1})}}, 0, 0}),
+                 {{}, {requireExplicit(0), policies({kP1})}, {policies({kAny, kP2})}, {policies({kP1})}}, 0, 0},
+        // The end entity's own requireExplicitPolicy of 0 binds it.
+        PathCase{"TheEndEntityRequiresAPolicyThePathShares",
+                 {{}, {policies({kP1})}, {requireExplicit(0), policies({kP2})}}, 575057, 3},
+        PathCase{"TheEndEntityRequiresAPolicyOfItsOwn", {{}, {policies({kP1})}, {requireExplicit(0)}}, 575057, 3},
+        PathCase{"TheEndEntityRequiresASharedPolicyItHas",
+                 {{}, {policies({kP1})}, {requireExplicit(0), policies({kP1})}}, 0, 0},
+        PathCase{"TheEndEntitysLimitBeyondItselfRequiresNothing", {{}, {policies({kP1})}, {requireExplicit(1)}}, 0,
+                 0},
+        PathCase{"EmptyPolicyConstraintsOfTheEndEntity", {{}, {}, {constraints({}, {})}}, 575056, 3}),
     [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -553,6 +564,11 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"AllowedAboveTheLimit",
                  {{}, {constraints(0, 2), policies({kP1})}, {policies({kP1}), mappings({{kP1, kP2}})},
                   {policies({kP2})}},
+                 0, 0},
+        // The end entity maps nothing on, so its inhibitPolicyMapping leaves
+        // its issuer's mappings in force.
+        PathCase{"InhibitedByTheEndEntityHasNoEffect",
+                 {{}, {policies({kP1}, true), mappings({{kP1, kP2}})}, {constraints({}, 0), policies({kP2}, true)}},
                  0, 0}),
     [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 

@@ -217,6 +217,49 @@ INSTANTIATE_TEST_SUITE_P(
             }}),
     caseName);
 
+// A CA that excludes the mailboxes of evil.com, over an end entity whose
+// subject carries such a mailbox.
+void excludedSubjectEmail(TestChain& t) {
+    t.ca.nameConstraints({}, {TestGeneralName::email("evil.com")});
+    t.ee.subject({{"O", "Test"}, {"CN", "EE"}, {"emailAddress", "x@evil.com"}});
+}
+
+// NameConstraints as given: each list is [0] or [1] around its subtrees.
+Edit caNameConstraints(Bytes value) {
+    return [=](TestChain& t) { t.ca.rawExtension("2.5.29.30", true, value); };
+}
+
+const Bytes kOneSubtree = TestDer::sequence({TestGeneralName::dns("example.com").der()});
+
+// GeneralNames and GeneralSubtrees hold at least one name and
+// NameConstraints at least one of its two lists; an empty one is a
+// malformed extension, not one that says nothing.
+INSTANTIATE_TEST_SUITE_P(
+    EmptyNameLists, ChainChecks,
+    testing::Values(
+        ChainCase{"EmptySubjectAltName", 575002, [](TestChain& t) { t.ee.subjectAltName({}); }},
+        ChainCase{"EmptySubjectAltNamePKIX", 575002, [](TestChain& t) { t.ee.subjectAltName({}); }, 3, kNow,
+                  Kind::PKIX},
+        ChainCase{"EmptyIssuerAltName", 575002, [](TestChain& t) { t.ca.issuerAltName({}); }},
+        ChainCase{"ExcludedSubjectEmail", 575050, excludedSubjectEmail, 3, kNow, Kind::PKIX},
+        // An empty SubjectAltName does not stand in for the subject's mailboxes.
+        ChainCase{"ExcludedSubjectEmailBesideAnEmptySubjectAltName", 575002,
+                  [](TestChain& t) {
+                      excludedSubjectEmail(t);
+                      t.ee.subjectAltName({});
+                  },
+                  3, kNow, Kind::PKIX},
+        ChainCase{"EmptyNameConstraints", 575002, [](TestChain& t) { t.ca.nameConstraints({}, {}); }, 3, kNow,
+                  Kind::PKIX},
+        ChainCase{"EmptyPermittedSubtrees", 575002,
+                  caNameConstraints(TestDer::sequence({TestDer::tlv(TestDer::context(0, true), {})})), 3, kNow,
+                  Kind::PKIX},
+        ChainCase{"EmptyExcludedSubtrees", 575002,
+                  caNameConstraints(TestDer::sequence({TestDer::tlv(TestDer::context(0, true), kOneSubtree),
+                                                       TestDer::tlv(TestDer::context(1, true), {})})),
+                  3, kNow, Kind::PKIX}),
+    caseName);
+
 // KeyUsage binds a CA key whether or not it is marked critical; it is not
 // examined for the end entity.
 INSTANTIATE_TEST_SUITE_P(

@@ -22,7 +22,7 @@ const NUVValWrapper::KindRow kPkixKinds[] = {
     {NUVASNOID::VALUE_PolicyMappings, NUVASN_OID_COUNT(NUVASNOID::VALUE_PolicyMappings), NUV_EXT_POLICY_MAPPINGS,
      newExtensionValue<NUVASNSequenceOf<NUVASNPolicyMapping>>},
     {NUVASNOID::VALUE_NameConstraints, NUVASN_OID_COUNT(NUVASNOID::VALUE_NameConstraints),
-     NUV_EXT_NAME_CONSTRAINTS, newExtensionValue<NUVASNXNameConstraints>},
+     NUV_EXT_NAME_CONSTRAINTS, newNonEmptyExtensionValue<NUVASNXNameConstraints>},
     {NUVASNOID::VALUE_PolicyConstraints, NUVASN_OID_COUNT(NUVASNOID::VALUE_PolicyConstraints),
      NUV_EXT_POLICY_CONSTRAINTS, newExtensionValue<NUVASNXPolicyConstraints>},
     {NUVASNOID::VALUE_inhibitAnyPolicy, NUVASN_OID_COUNT(NUVASNOID::VALUE_inhibitAnyPolicy),
@@ -103,7 +103,9 @@ int NUVValPKIXCert::validateExtensions(NUVValCert&, NUVChainState& state) {
     if (status == 0 && !last) status = validateBasicConstraints(state);
     if (status == 0 && !last) status = validateKeyUsage();
     if (status == 0 && last) status = validateExtendedKeyUsage();
-    if (status == 0 && !last) status = validatePolicyConstraints(state);
+    // Before the policies: a requireExplicitPolicy of 0 binds the very
+    // certificate that carries it, the end entity included.
+    if (status == 0) status = validatePolicyConstraints(state);
     if (status == 0) status = validateCertificatePolicies(state);
     if (status == 0 && !last) status = validatePolicyMappings(state);
     if (status == 0 && !last) status = updateNameConstraintsState(state);
@@ -165,7 +167,9 @@ int NUVValPKIXCert::validatePolicyConstraints(NUVChainState& state) {
     if (!requireExplicit && !inhibitMapping) return NUVVAL_ERR_EMPTY_POLICYCONSTRAINTS;
     if (requireExplicit)
         state.updateExplicitPolicyState(skipCertsLimit(state.position, constraints.requireExplicitPolicy));
-    if (inhibitMapping)
+    // The end entity maps no policy on, so its inhibitPolicyMapping has
+    // nothing to inhibit; applied, it would only stop its issuer's mappings.
+    if (inhibitMapping && !state.isLast())
         state.updatePolicyMappingState(skipCertsLimit(state.position, constraints.inhibitPolicyMapping));
     return 0;
 }

@@ -32,7 +32,8 @@ public:
 
     // The names of this certificate against the constraints so far.
     virtual int enforceNameConstraints(NUVChainState& state);
-    // The explicit-policy and policy-mapping limits of PolicyConstraints.
+    // The explicit-policy and policy-mapping limits of PolicyConstraints;
+    // for the end entity only the explicit-policy one.
     virtual int validatePolicyConstraints(NUVChainState& state);
     // This certificate's policies against the ones acceptable so far, and
     // its InhibitAnyPolicy.

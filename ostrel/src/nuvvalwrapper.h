@@ -68,6 +68,18 @@ NUVASNObject* newExtensionValue() {
     return new T(0);
 }
 
+// The same for a type that may not be empty: a SIZE (1..MAX) list, or a
+// SEQUENCE of OPTIONAL parts of which one must be there. An empty value
+// does not decode (NUVASN_ERR_BAD_VALUE for a list, NUVASN_ERR_MISSING for
+// a SEQUENCE), so it is a malformed extension rather than one that names
+// or constrains nothing.
+template <class T>
+NUVASNObject* newNonEmptyExtensionValue() {
+    T* value = new T(0);
+    value->set_empty_permitted(false);
+    return value;
+}
+
 class NUVValWrapper {
 public:
     NUVValWrapper();
