@@ -26,6 +26,7 @@
 #include "support/pkitsdata.h"
 #include "support/tempdir.h"
 #include "support/testchain.h"
+#include "support/testder.h"
 #include "x509/nuvasnoid.h"
 #include "x509/nuvasnx509certificate.h"
 #include "x509/nuvasnxauthoritykeyid.h"
@@ -427,6 +428,35 @@ TEST(CptBase64, WhiteSpaceIsIgnoredAndBadTextThrows) {
     EXPECT_EQ(NUVCPTUtility::decodeData_BASE64(view(bytesOf(" Zm9v\r\nYmE=\n\t"))).toString(), "fooba");
     for (const char* bad : {"Zm9", "Zg=", "Zg===", "Z===", "Zg==Zg==", "Zm=v", "Zm9v*A==", "Zm9v-_==", "====",
                             "Zm9v\x80mE="}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(NUVCPTUtility::decodeData_BASE64(view(bytesOf(bad))), NUVCPTException);
+    }
+}
+
+TEST(CptBase64, OnePemArmourIsReadAndAnythingAroundItRefused) {
+    Bytes der(700);
+    for (size_t i = 0; i < der.size(); ++i) der[i] = static_cast<unsigned char>(i * 13);
+    const std::string pem = TestDer::pem("X509 CRL", der);
+    std::string crlf;
+    for (char c : pem) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const std::string& text : {pem, crlf, " \n\t" + pem + "\n\n"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(NUVCPTUtility::decodeData_BASE64(view(bytesOf(text))).bytes(), der);
+    }
+    EXPECT_TRUE(NUVCPTUtility::decodeData_BASE64(view(bytesOf("-----BEGIN X-----\n-----END X-----"))).empty());
+
+    const std::string body = pem.substr(pem.find('\n') + 1, pem.find("-----END") - pem.find('\n') - 1);
+    for (const std::string& bad : {
+             "CRL follows\n" + pem,                                       // text before the armour
+             pem + "trailer\n",                                           // text after it
+             pem + pem,                                                    // two armours
+             "-----BEGIN X509 CRL-----\n" + body + "-----END CERTIFICATE-----\n",  // another label
+             "-----BEGIN X509 CRL-----\n" + body,                         // no END line
+             std::string("-----BEGIN X509 CRL-----"),                     // no line at all after BEGIN
+             "-----BEGIN X509 CRL\n" + body + "-----END X509 CRL-----\n",  // BEGIN line not closed
+             "-----BEGIN X509 CRL-----\nProc-Type: 4,ENCRYPTED\n\n" + body + "-----END X509 CRL-----\n",
+             "-----BEGIN X509 CRL-----\n*" + body + "-----END X509 CRL-----\n",
+         }) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(NUVCPTUtility::decodeData_BASE64(view(bytesOf(bad))), NUVCPTException);
     }

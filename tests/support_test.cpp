@@ -25,6 +25,7 @@
 #include "sys/nuvsysclock.h"
 #include "sys/nuvsysfile.h"
 #include "sys/nuvsysrandom.h"
+#include "val/nuvhttperrors.h"
 
 namespace {
 
@@ -70,6 +71,9 @@ TEST(ErrorString, EveryStatusHasItsOwnText) {
         575054, 575055, 575056, 575057, 575058, 575060, 575061, 575062, 575063, 575065, 575067, 575068,
         575069, 575070, 575071, 0x4E80001, 0x4E80002, 0x4E80003, 0x4E80004, 0x4E80005, 0x4E80006,
         0x4E80007, 0x4E80008, 0x4E80009, 0x4E8000A, 0x4E8000B, 0x4E8000E, 0x4E80016,
+        NUVHTTP_ERR_BAD_URL, NUVHTTP_ERR_UNSUPPORTED_SCHEME, NUVHTTP_ERR_RESOLVE, NUVHTTP_ERR_CONNECT,
+        NUVHTTP_ERR_TIMEOUT, NUVHTTP_ERR_STATUS, NUVHTTP_ERR_TOO_MANY_REDIRECTS, NUVHTTP_ERR_REDIRECT_REFUSED,
+        NUVHTTP_ERR_BODY_TOO_LARGE, NUVHTTP_ERR_TRANSFER,
     };
     std::set<std::string> texts;
     for (int code : codes) {

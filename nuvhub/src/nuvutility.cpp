@@ -7,6 +7,7 @@
 #include "asnbase/nuvasnerrors.h"
 #include "nuvbuffer.h"
 #include "nuvvalerrors.h"
+#include "val/nuvhttperrors.h"
 
 namespace {
 
@@ -94,6 +95,16 @@ constexpr ErrorText kErrorTexts[] = {
     {NUVASN_ERR_LENGTH, "ASN.1 length malformed or too large"},
     {NUVASN_ERR_POLYMORPHIC, "Attempted to implicitly tag polymorphic object"},
     {NUVASN_ERR_NOT_ALLOWED, "ASN.1 value not allowed"},
+    {NUVHTTP_ERR_BAD_URL, "HTTP URL malformed"},
+    {NUVHTTP_ERR_UNSUPPORTED_SCHEME, "URL scheme other than http"},
+    {NUVHTTP_ERR_RESOLVE, "HTTP server name does not resolve"},
+    {NUVHTTP_ERR_CONNECT, "HTTP server refused or failed the connection"},
+    {NUVHTTP_ERR_TIMEOUT, "HTTP exchange timed out"},
+    {NUVHTTP_ERR_STATUS, "HTTP answer status other than 2xx"},
+    {NUVHTTP_ERR_TOO_MANY_REDIRECTS, "More HTTP redirects than the client follows"},
+    {NUVHTTP_ERR_REDIRECT_REFUSED, "HTTP redirect to another scheme or host refused"},
+    {NUVHTTP_ERR_BODY_TOO_LARGE, "HTTP answer body over the size limit"},
+    {NUVHTTP_ERR_TRANSFER, "HTTP transfer failed"},
 };
 
 constexpr bool sortedByCode() {

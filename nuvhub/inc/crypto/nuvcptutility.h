@@ -32,7 +32,9 @@ public:
     // n bytes from a cryptographic random source; `seed` is not used.
     static NUVBuffer generateRandomData(size_t n, const void* seed, const NUVCPTAlgorithmFactory& factory);
     static NUVBuffer encodeData_BASE64(const NUVASNCBuffer& data);
-    // Decodes base64 text, ignoring white space; throws NUVCPTException on bad input.
+    // Decodes base64 text, ignoring white space; the text may also be one PEM
+    // armour ("-----BEGIN X-----" ... "-----END X-----") with only white
+    // space around it. Throws NUVCPTException on any other character.
     static NUVBuffer decodeData_BASE64(const NUVASNCBuffer& text);
 };
 

@@ -2,6 +2,7 @@
 #ifndef NUVHTTPCLIENT_H
 #define NUVHTTPCLIENT_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "nuvbuffer.h"
@@ -14,7 +15,10 @@ public:
     // Returns 0 on success, or an error code.
     virtual int sendRequest(const NUVBuffer& url, const NUVBuffer& body, NUVBuffer& response) = 0;
 
-    uint8_t usePost = 0;
+    // Atomic because the OCSP exchange sets it around one call without a
+    // lock: validations sharing a client may at worst send a POST where a
+    // GET was due, never read a torn value.
+    std::atomic<uint8_t> usePost{0};
 };
 
 #endif

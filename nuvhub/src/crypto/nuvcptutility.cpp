@@ -4,6 +4,7 @@
 #include <climits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <openssl/evp.h>
@@ -26,7 +27,38 @@ using DigestContextPtr = NUVCPTOsslPtr<EVP_MD_CTX, EVP_MD_CTX_free>;
 constexpr size_t kEncodePiece = 3 * 16384;
 constexpr size_t kDecodePiece = 4 * 16384;
 
+constexpr std::string_view kArmourBegin = "-----BEGIN ";
+constexpr std::string_view kArmourEnd = "-----END ";
+constexpr std::string_view kDashes = "-----";
+
 bool isBase64Space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBase64Space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBase64Space(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// The body of a PEM armour that makes up the whole text but for white space
+// around it: a BEGIN line, base64 lines, and the END line of the same label.
+// Text that does not open with a BEGIN line is returned as it is, to be
+// read as bare base64; so text before or after an armour is refused as
+// characters that are no base64.
+std::string_view unarmoured(std::string_view text) {
+    const std::string_view whole = trimmed(text);
+    if (!whole.starts_with(kArmourBegin)) return text;
+    const size_t firstBreak = whole.find('\n');
+    const size_t lastBreak = whole.rfind('\n');
+    if (firstBreak == std::string_view::npos)
+        NUV_THROW(NUVCPTException, NUVCPT_ERR_BASE64, "PEM armour without an END line");
+    const std::string_view begin = trimmed(whole.substr(0, firstBreak));
+    if (!begin.ends_with(kDashes) || begin.size() < kArmourBegin.size() + kDashes.size())
+        NUV_THROW(NUVCPTException, NUVCPT_ERR_BASE64, "Malformed PEM BEGIN line");
+    const std::string label(begin.substr(kArmourBegin.size(), begin.size() - kArmourBegin.size() - kDashes.size()));
+    if (whole.substr(lastBreak + 1) != std::string(kArmourEnd) + label + std::string(kDashes))
+        NUV_THROW(NUVCPTException, NUVCPT_ERR_BASE64, "PEM armour without the END line of its label");
+    return whole.substr(firstBreak + 1, lastBreak - firstBreak);
+}
 
 // The bytes of a signature BIT STRING; false when its last octet is not
 // whole (no signature scheme makes such a value).
@@ -118,10 +150,12 @@ NUVBuffer NUVCPTUtility::encodeData_BASE64(const NUVASNCBuffer& data) {
 }
 
 NUVBuffer NUVCPTUtility::decodeData_BASE64(const NUVASNCBuffer& text) {
+    const std::string_view body =
+        unarmoured(std::string_view(reinterpret_cast<const char*>(text.data), text.length));
     std::string compact;
-    compact.reserve(text.length);
-    for (uint32_t i = 0; i < text.length; ++i)
-        if (!isBase64Space(text.data[i])) compact.push_back(static_cast<char>(text.data[i]));
+    compact.reserve(body.size());
+    for (char c : body)
+        if (!isBase64Space(static_cast<unsigned char>(c))) compact.push_back(c);
     // Padding is up to two '=' that end the text, which comes in groups of four.
     size_t padding = 0;
     while (padding < compact.size() && compact[compact.size() - 1 - padding] == '=') ++padding;
