@@ -173,7 +173,7 @@ TEST_F(HttpClientTest, AnswersOtherThan2xxGiveTheStatusCode) {
     EXPECT_TRUE(answer.empty());
 }
 
-TEST_F(HttpClientTest, RedirectsOnTheSameHostAreFollowed) {
+TEST_F(HttpClientTest, RedirectsToHttpAreFollowed) {
     server.record("/moved");
     client.usePost = 1;
     // 307 and 308 repeat a POST; the others turn it into a GET.
@@ -194,6 +194,13 @@ TEST_F(HttpClientTest, RedirectsOnTheSameHostAreFollowed) {
         EXPECT_EQ(request->method, c.method);
         EXPECT_EQ(request->body, c.method == std::string("POST") ? "request" : "");
     }
+    // Another http server is followed too (a CRL moved to a mirror); here the
+    // same server under another name.
+    server.redirect("/old", "http://localhost:" + std::to_string(server.port()) + "/moved/there");
+    ASSERT_EQ(send(server.url("/old")), NUVHTTP_OK);
+    const auto request = server.lastRequest("/moved");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->target, "/moved/there");
 }
 
 TEST_F(HttpClientTest, FiveRedirectsAreFollowedAndNoMore) {
@@ -209,16 +216,13 @@ TEST_F(HttpClientTest, FiveRedirectsAreFollowedAndNoMore) {
     }
 }
 
-TEST_F(HttpClientTest, RedirectsToAnotherSchemeOrHostAreRefusedWithoutConnecting) {
-    RefusingPort other;
+TEST_F(HttpClientTest, RedirectsToAnotherSchemeAreRefusedWithoutConnecting) {
     const std::string port = std::to_string(server.port());
     for (const std::string& location : {
              "ftp://127.0.0.1:" + port + "/ca.crl",
              std::string("file:///etc/hostname"),
              "https://127.0.0.1:" + port + "/ca.crl",
              "ldap://127.0.0.1:" + port + "/cn=CA",
-             "http://localhost:" + port + "/ca.crl",                    // the same address by another name
-             "http://127.0.0.1:" + std::to_string(other.port()) + "/ca.crl",  // another port
              std::string("http://[::1"),
          }) {
         SCOPED_TRACE(location);

@@ -102,7 +102,7 @@ constexpr ErrorText kErrorTexts[] = {
     {NUVHTTP_ERR_TIMEOUT, "HTTP exchange timed out"},
     {NUVHTTP_ERR_STATUS, "HTTP answer status other than 2xx"},
     {NUVHTTP_ERR_TOO_MANY_REDIRECTS, "More HTTP redirects than the client follows"},
-    {NUVHTTP_ERR_REDIRECT_REFUSED, "HTTP redirect to another scheme or host refused"},
+    {NUVHTTP_ERR_REDIRECT_REFUSED, "HTTP redirect to a scheme other than http refused"},
     {NUVHTTP_ERR_BODY_TOO_LARGE, "HTTP answer body over the size limit"},
     {NUVHTTP_ERR_TRANSFER, "HTTP transfer failed"},
 };

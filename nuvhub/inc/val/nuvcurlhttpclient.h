@@ -1,6 +1,6 @@
-// The host's HTTP client, on libcurl. It speaks plain http:// only, to the
-// URL's own host: another scheme is refused before any connection, and so is
-// a redirect to another scheme or host; at most five redirects are followed.
+// The host's HTTP client, on libcurl. It speaks plain http:// only: another
+// scheme is refused before any connection, and so is a redirect to another
+// scheme; at most five redirects are followed.
 // Every exchange is bounded by a connect time-out, a total time-out that
 // covers all its redirects, and a cap on the answer body. No proxy is used,
 // whatever the environment says.

@@ -13,7 +13,7 @@ enum NUVHTTPError : int {
     NUVHTTP_ERR_TIMEOUT = 0x4EA0005,             // the connect or total time-out ran out
     NUVHTTP_ERR_STATUS = 0x4EA0006,              // an answer whose status is not 2xx
     NUVHTTP_ERR_TOO_MANY_REDIRECTS = 0x4EA0007,  // more redirects than the client follows
-    NUVHTTP_ERR_REDIRECT_REFUSED = 0x4EA0008,    // a redirect to another scheme or host
+    NUVHTTP_ERR_REDIRECT_REFUSED = 0x4EA0008,    // a redirect to a scheme other than http
     NUVHTTP_ERR_BODY_TOO_LARGE = 0x4EA0009,      // an answer body over the size limit
     NUVHTTP_ERR_TRANSFER = 0x4EA000A,            // any other failure of the exchange
 };

@@ -62,7 +62,7 @@ NUVCurlExchange::NUVCurlExchange(const Limits& limits)
       postHeaders_(nullptr, curl_slist_free_all) {}
 
 int NUVCurlExchange::run(std::string url, const NUVBuffer* postBody, NUVBuffer& response) {
-    int status = readOrigin(url, origin_);
+    int status = checkUrl(url);
     if (status == NUVHTTP_OK) status = prepare();
     // Every turn either ends the exchange or counts a redirect.
     for (int redirects = 0; status == NUVHTTP_OK; ++redirects) {
@@ -76,11 +76,6 @@ int NUVCurlExchange::run(std::string url, const NUVBuffer* postBody, NUVBuffer& 
 }
 
 int NUVCurlExchange::checkUrl(const std::string& url) {
-    Origin ignored;
-    return readOrigin(url, ignored);
-}
-
-int NUVCurlExchange::readOrigin(const std::string& url, Origin& origin) {
     if (!printableAscii(url)) return NUVHTTP_ERR_BAD_URL;
     std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
     if (!parsed) return NUVHTTP_ERR_TRANSFER;
@@ -94,9 +89,7 @@ int NUVCurlExchange::readOrigin(const std::string& url, Origin& origin) {
     // host; only the "http://host" form is sent.
     if (url.compare(scheme.size(), 3, "://") != 0 || url.compare(scheme.size() + 3, 1, "/") == 0)
         return NUVHTTP_ERR_BAD_URL;
-    origin.host = lowerCase(urlPart(parsed.get(), CURLUPART_HOST, 0));
-    origin.port = urlPart(parsed.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-    return origin.host.empty() ? NUVHTTP_ERR_BAD_URL : NUVHTTP_OK;
+    return urlPart(parsed.get(), CURLUPART_HOST, 0).empty() ? NUVHTTP_ERR_BAD_URL : NUVHTTP_OK;
 }
 
 size_t NUVCurlExchange::collect(char* data, size_t size, size_t count, void* exchange) {
@@ -181,8 +174,9 @@ int NUVCurlExchange::readAnswer(std::string& next) {
 
 int NUVCurlExchange::follow(int redirects, std::string next, std::string& url, const NUVBuffer*& postBody) const {
     if (redirects == NUVCurlHttpClient::kMaxRedirects) return NUVHTTP_ERR_TOO_MANY_REDIRECTS;
-    Origin target;
-    if (readOrigin(next, target) != NUVHTTP_OK || target != origin_) return NUVHTTP_ERR_REDIRECT_REFUSED;
+    // A CRL may move to another http server (a mirror, a content network);
+    // any other scheme is refused.
+    if (checkUrl(next) != NUVHTTP_OK) return NUVHTTP_ERR_REDIRECT_REFUSED;
     if (!keepsMethod(code_)) postBody = nullptr;
     url = std::move(next);
     return NUVHTTP_OK;

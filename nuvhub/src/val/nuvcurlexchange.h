@@ -34,14 +34,6 @@ public:
     int run(std::string url, const NUVBuffer* postBody, NUVBuffer& response);
 
 private:
-    // The host and port a URL leads to, as compared for redirects.
-    struct Origin {
-        std::string host;
-        std::string port;
-        bool operator==(const Origin&) const = default;
-    };
-
-    static int readOrigin(const std::string& url, Origin& origin);
     static size_t collect(char* data, size_t size, size_t count, void* exchange);
     int prepare();
     // Sends one request; `next` receives the target when the answer is a redirect.
@@ -53,7 +45,6 @@ private:
 
     Limits limits_;
     std::chrono::steady_clock::time_point deadline_;
-    Origin origin_;
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy_;
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> postHeaders_;
     std::vector<unsigned char> body_;
