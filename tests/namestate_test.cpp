@@ -20,6 +20,7 @@
 #include "nuvnamestate.h"
 #include "nuvnamestateimpl.h"
 #include "nuvvalerrors.h"
+#include "support/testchain.h"
 #include "support/testgeneralname.h"
 #include "support/testname.h"
 #include "x509/nuvasnxnameconstraints.h"
@@ -131,11 +132,15 @@ constexpr const char* kSubtreeSize = "IPAddress and mask size must be 8 (IPv4) o
 constexpr const char* kMaskShape = "IPAddress mask must be a contiguous prefix.";
 constexpr const char* kUnknownForm = "Unknown NUVASNGeneralName constraint type.";
 
+// within: a permitted subtree admits the name, as the matchers find. An
+// excluded subtree catches what it admits and, with `caughtAnyway`, a name
+// it does not admit but a relying party could take for one it does.
 struct MatchCase {
     const char* label;
     Bytes name;
     Bytes constraint;
     bool within;
+    bool caughtAnyway = false;
 };
 
 std::vector<MatchCase> matchCases() {
@@ -153,7 +158,12 @@ std::vector<MatchCase> matchCases() {
         {"rfc822 domain, subdomain", email("user@mail.example.com"), email(".example.com"), true},
         {"rfc822 domain, deeper", email("user@a.b.example.com"), email(".EXAMPLE.com"), true},
         {"rfc822 domain, itself", email("user@example.com"), email(".example.com"), false},
-        {"rfc822 mailbox", email("User@Example.com"), email("user@example.com"), true},
+        {"rfc822 mailbox, host in any case", email("user@Example.COM"), email("user@example.com"), true},
+        {"rfc822 mailbox, local part as written", email("User@example.com"), email("User@EXAMPLE.com"), true},
+        {"rfc822 mailbox, local part in other case", email("User@example.com"), email("user@example.com"), false,
+         true},
+        {"rfc822 mailbox, quoted local part in other case", email("\"A b\"@example.com"),
+         email("\"a b\"@example.com"), false, true},
         {"rfc822 other mailbox", email("other@example.com"), email("user@example.com"), false},
         {"rfc822 mailbox, trailing dot", email("a@example.com."), email("a@example.com"), true},
         {"rfc822 empty constraint", email("user@example.com"), email(""), false},
@@ -163,8 +173,11 @@ std::vector<MatchCase> matchCases() {
         {"dns deeper", dns("a.b.example.com"), dns("example.com"), true},
         {"dns without label boundary", dns("badexample.com"), dns("example.com"), false},
         {"dns last label", dns("com"), dns("example.com"), false},
-        {"dns leading dot is text", dns("www.example.com"), dns(".example.com"), false},
-        {"dns leading dot is text, same domain", dns("example.com"), dns(".example.com"), false},
+        {"dns leading dot, a name below", dns("www.example.com"), dns(".example.com"), false, true},
+        {"dns leading dot, deeper, any case", dns("a.b.Example.com"), dns(".EXAMPLE.com"), false, true},
+        {"dns leading dot, trailing dots", dns("www.example.com."), dns(".example.com."), false, true},
+        {"dns leading dot, the domain itself", dns("example.com"), dns(".example.com"), false},
+        {"dns leading dot, no label boundary", dns("badexample.com"), dns(".example.com"), false},
         {"dns trailing dot", dns("www.evil.com."), dns("evil.com"), true},
         {"dns trailing dot, itself", dns("evil.com."), dns("EVIL.com"), true},
         {"dns subtree's trailing dot", dns("www.evil.com"), dns("evil.com."), true},
@@ -205,7 +218,8 @@ std::vector<MatchCase> matchCases() {
         {"uri backslash, no host after it", uri("https://evil.com\\@good.com/"), uri("good.com"), false},
 
         {"ipv4 in network", ip("10.1.2.3"), ip("10.0.0.0", "255.0.0.0"), true},
-        {"ipv4-mapped in ipv4 network", ip("::ffff:10.1.2.3"), ip("10.0.0.0", "255.0.0.0"), true},
+        {"ipv4-mapped in ipv4 network", ip("::ffff:10.1.2.3"), ip("10.0.0.0", "255.0.0.0"), false, true},
+        {"ipv4-mapped in ipv4 every address", ip("::ffff:1.2.3.4"), ip("0.0.0.0", "0.0.0.0"), false, true},
         {"ipv4 outside", ip("11.0.0.1"), ip("10.0.0.0", "255.0.0.0"), false},
         {"ipv4 network address unmasked", ip("10.1.2.3"), ip("10.0.0.1", "255.0.0.0"), true},
         {"ipv4 host", ip("192.0.2.7"), ip("192.0.2.7", "255.255.255.255"), true},
@@ -215,7 +229,9 @@ std::vector<MatchCase> matchCases() {
         {"ipv6 outside", ip("2001:db9::1"), ip("2001:db8::", "ffff:ffff::"), false},
         {"ipv6 network address unmasked", ip("2001:db8::1"), ip("2001:db8::ff", "ffff:ffff::"), true},
         {"ipv4 in ipv4-mapped network", ip("10.9.9.9"), ip("::ffff:10.0.0.0", "ffff:ffff:ffff:ffff:ffff:ffff:ff00:0"),
-         true},
+         false, true},
+        {"ipv4 in ipv6 every address", ip("10.0.0.1"), ip("::", "::"), false, true},
+        {"ipv4-mapped in ipv6 every address", ip("::ffff:10.0.0.1"), ip("::", "::"), true},
     };
 }
 
@@ -233,8 +249,9 @@ TEST(NameState, BuiltUniversalOrEmpty) {
     EXPECT_FALSE(universal.isExcluded(*host));
 }
 
-// The one-subtree matchers and a state holding that subtree must agree:
-// the state searches its index, the matcher compares the pair.
+// The one-subtree matchers and a permitted state holding that subtree must
+// agree: the state searches its index, the matcher compares the pair. An
+// excluded state catches at least as much.
 TEST(NameState, MatchersAndTheStateAgree) {
     for (const MatchCase& c : matchCases()) {
         SCOPED_TRACE(c.label);
@@ -242,7 +259,7 @@ TEST(NameState, MatchersAndTheStateAgree) {
         const auto constraint = name(c.constraint);
         EXPECT_EQ(NUVNameState::patternMatches(*n, *constraint), c.within);
         EXPECT_EQ(permittedState({c.constraint})->isPermitted(*n), c.within);
-        EXPECT_EQ(excludedState({c.constraint})->isExcluded(*n), c.within);
+        EXPECT_EQ(excludedState({c.constraint})->isExcluded(*n), c.within || c.caughtAnyway);
     }
 }
 
@@ -349,11 +366,12 @@ TEST(NameState, ExclusionsCatchWhatANameCanStandFor) {
         {"wildcard, subtree not at a label", dns("*.evil.com"), {dns("xevil.com")}, false, false},
         {"wildcard, subtree only ending alike", dns("*.evil.com"), {dns("www.notevil.com")}, false, false},
         {"wildcard, subtree elsewhere", dns("*.evil.com"), {dns("www.evil.org")}, false, false},
-        {"wildcard, leading-dot subtree is text", dns("*.evil.com"), {dns(".evil.com")}, false, false},
+        {"wildcard, leading-dot subtree", dns("*.evil.com"), {dns(".evil.com")}, false, true},
+        {"wildcard, leading-dot subtree below", dns("*.com"), {dns(".evil.com")}, false, true},
         {"wildcard among subtrees", dns("*.evil.com"), {dns(".evil.com"), dns("evil.comx"), dns("a.evil.com")}, false,
          true},
-        {"wildcard among subtrees, none below", dns("*.evil.com"), {dns(".evil.com"), dns("evil.co"), dns("xevil.com")},
-         false, false},
+        {"wildcard among subtrees, none below", dns("*.evil.com"),
+         {dns(".notevil.com"), dns("evil.co"), dns("xevil.com")}, false, false},
         {"plain name above the subtree", dns("evil.com"), {dns("www.evil.com")}, false, false},
 
         {"dn bmp string", cn(kBmp, bmp("EE")), {cnEE}, false, true},
@@ -413,7 +431,7 @@ TEST(NameState, SetOfManySubtreesFindsTheOneThatHolds) {
         {"dns no subtree at a label", {dns("zz.w.example.com"), dns("w.example.com"), dns("ample.com")},
          dns("www.example.com"), false},
         {"rfc822 mailbox among domains", {email(".example.org"), email("b@example.com"), email(".b.example.com")},
-         email("B@example.com"), true},
+         email("b@EXAMPLE.com"), true},
         {"rfc822 domain among mailboxes", {email("a@x.example.com"), email(".example.com"), email("z@y.example.com")},
          email("q@x.example.com"), true},
         {"rfc822 host is not a domain", {email(".example.com"), email("mail.example.org")}, email("q@example.com"),
@@ -502,7 +520,9 @@ TEST(NameState, NarrowingKeepsOnlyWhatBothAdmit) {
         {"dn same", {dir(cUsOX)}, {dir(cUsOX)}, {dir(cUsOX)}},
         {"dn equal by comparison", {dir(cUsOX)}, {dir({{"C", "us"}, {"O", " X"}})}, {dir(cUsOX)}},
         {"dn narrower", {dir(cUsOX)}, {dir({{"C", "US"}, {"O", "X"}, {"OU", "y"}})}, {}},
-        {"rfc822 mailbox", {email("a@example.com")}, {email("A@example.com")}, {email("a@example.com")}},
+        {"rfc822 mailbox, host in other case", {email("a@example.com")}, {email("a@EXAMPLE.com")},
+         {email("a@example.com")}},
+        {"rfc822 mailbox, local part in other case", {email("a@example.com")}, {email("A@example.com")}, {}},
         {"rfc822 host", {email("example.com")}, {email("example.com")}, {email("example.com")}},
         {"rfc822 domain", {email(".example.com")}, {email(".example.com")}, {email(".example.com")}},
         {"rfc822 host is not the domain", {email("example.com")}, {email(".example.com")}, {}},
@@ -513,7 +533,8 @@ TEST(NameState, NarrowingKeepsOnlyWhatBothAdmit) {
         {"uri domain broader", {uri(".www.example.com")}, {uri(".example.com")}, {}},
         {"ip same", {v4Net}, {v4Net}, {v4Net}},
         {"ip unmasked address", {v4Net}, {ip("10.1.2.3", "255.0.0.0")}, {v4Net}},
-        {"ip as ipv4-mapped ipv6", {v4Net}, {ip("::ffff:10.0.0.0", "ffff:ffff:ffff:ffff:ffff:ffff:ff00:0")}, {v4Net}},
+        {"ip, ipv4-mapped ipv6 is the other family", {v4Net},
+         {ip("::ffff:10.0.0.0", "ffff:ffff:ffff:ffff:ffff:ffff:ff00:0")}, {}},
         {"ip narrower", {v4Net}, {ip("10.0.0.0", "255.255.0.0")}, {}},
         {"ip broader", {ip("10.1.0.0", "255.255.0.0")}, {v4Net}, {}},
     };
@@ -744,4 +765,50 @@ TEST(NameConstraints, EnforceWithoutConstraintsLooksAtNoName) {
     excluded.unionWith(*subtrees({ip("10.0.0.0", "255.0.0.0")}));
     expectValError([&] { NUVNameConstraints::enforceNameConstraints(*subject, san.get(), permitted, excluded); },
                    NUVVAL_ERR_BAD_IPADDRESS_LENGTH, kNameSize);
+}
+
+// Whole chains through the PKIX validator: a CA whose NameConstraints hold
+// the subtrees, an end entity whose SubjectAltName holds the names.
+TEST(NameConstraints, ChainsThroughTheValidator) {
+    const auto v4 = [](const char* address) { return GN::ip(octets(address)); };
+    const auto net = [](const char* address, const char* mask) {
+        return GN::ip(TestDer::cat({octets(address), octets(mask)}));
+    };
+    const struct {
+        const char* label;
+        std::vector<GN> permitted;
+        std::vector<GN> excluded;
+        std::vector<GN> altNames;
+        int status;
+    } cases[] = {
+        {"mailbox subtree, local part in other case", {GN::email("user@example.com")}, {},
+         {GN::email("USER@example.com")}, NUVVAL_ERR_NAME_NOT_PERMITTED},
+        {"mailbox subtree, host in other case", {GN::email("User@example.com")}, {}, {GN::email("User@EXAMPLE.com")},
+         0},
+        {"host subtree, mailbox in any case", {GN::email("example.com")}, {}, {GN::email("User@EXAMPLE.com")}, 0},
+        {"mailbox exclusion in any case", {}, {GN::email("Evil@example.com")}, {GN::email("evil@example.com")},
+         NUVVAL_ERR_NAME_EXCLUDED},
+
+        {"ipv6 space only, ipv4 address", {net("::", "::")}, {}, {v4("10.0.0.1")}, NUVVAL_ERR_NAME_NOT_PERMITTED},
+        {"ipv4 network, ipv4-mapped address", {net("10.0.0.0", "255.0.0.0")}, {}, {v4("::ffff:10.1.2.3")},
+         NUVVAL_ERR_NAME_NOT_PERMITTED},
+        {"ipv4 network, ipv4 address", {net("10.0.0.0", "255.0.0.0")}, {}, {v4("10.1.2.3")}, 0},
+        {"ipv4 exclusion, ipv4-mapped address", {}, {net("10.0.0.0", "255.0.0.0")}, {v4("::ffff:10.1.2.3")},
+         NUVVAL_ERR_NAME_EXCLUDED},
+        {"ipv4-mapped exclusion, ipv4 address", {}, {net("::ffff:10.0.0.0", "ffff:ffff:ffff:ffff:ffff:ffff:ff00:0")},
+         {v4("10.1.2.3")}, NUVVAL_ERR_NAME_EXCLUDED},
+
+        {"leading-dot dns exclusion, a name below", {}, {GN::dns(".example.com")}, {GN::dns("www.example.com")},
+         NUVVAL_ERR_NAME_EXCLUDED},
+        {"leading-dot dns exclusion, the domain itself", {}, {GN::dns(".example.com")}, {GN::dns("example.com")}, 0},
+        {"leading-dot dns permitted subtree admits nothing", {GN::dns(".example.com")}, {},
+         {GN::dns("www.example.com")}, NUVVAL_ERR_NAME_NOT_PERMITTED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TestChain chain(TestChain::Kind::PKIX);
+        chain.ca.nameConstraints(c.permitted, c.excluded);
+        chain.ee.subjectAltName(c.altNames);
+        EXPECT_EQ(chain.validate(), c.status);
+    }
 }

@@ -148,6 +148,13 @@ Octets16 mapped(const unsigned char* v4) {
     return out;
 }
 
+// The exact bits of an address or subtree from its loose, IPv4-mapped ones:
+// an IPv4 one in the IPv4 space, an IPv6 one as it is, each marked with its
+// family so that neither begins the other.
+NUVNameForm::Bits familyBits(const NUVNameForm::Bits& mappedBits, bool ipv4) {
+    return ipv4 ? '4' + mappedBits.substr(96) : '6' + mappedBits;
+}
+
 NUVNameForm::Bits leadingBits(const Octets16& octets, unsigned count) {
     NUVNameForm::Bits bits(count, '0');
     for (unsigned i = 0; i < count; ++i)
@@ -251,6 +258,14 @@ std::string NUVNameForm::reversedKey(const NUVASNCBuffer& text) {
     return key;
 }
 
+// The local part ends the reversed key, after the at sign.
+std::string NUVNameForm::textKey(int form, const NUVASNCBuffer& text) {
+    std::string key = reversedKey(text);
+    const uint32_t at = form == NUVASNGeneralName::RFC822_NAME ? lastAt(text) : kNone;
+    if (at != kNone) std::reverse_copy(text.data, text.data + at, key.end() - at);
+    return key;
+}
+
 NUVASNCBuffer NUVNameForm::withoutRootDot(const NUVASNCBuffer& text) {
     if (text.length > 0 && text.data[text.length - 1] == '.') return slice(text, 0, text.length - 1);
     return text;
@@ -276,6 +291,10 @@ NUVNameForm::Fits NUVNameForm::fits(int form) {
     }
 }
 
+NUVNameForm::Fits NUVNameForm::looseFits(int form) {
+    return form == NUVASNGeneralName::DNS_NAME ? looseDnsFits : fits(form);
+}
+
 bool NUVNameForm::isWildcard(const NUVASNCBuffer& dnsName) { return startsWithStarLabel(dnsName); }
 
 bool NUVNameForm::patternFits(const NUVASNCBuffer& name, uint32_t lc) {
@@ -291,6 +310,15 @@ bool NUVNameForm::dnsFits(const NUVASNCBuffer& name, uint32_t lc) {
     return d == 0 || lc == 0 || (d > 1 && name.data[d - 1] == '.');
 }
 
+// A constraint that ends the name and starts with a dot (then name[d] is
+// that dot) holds the name when at least one byte comes before it, as it
+// does for the other text forms; a permitted dNSName subtree is never read
+// this way, so that such a subtree admits nothing and fails closed.
+bool NUVNameForm::looseDnsFits(const NUVASNCBuffer& name, uint32_t lc) {
+    const uint32_t d = name.length - lc;
+    return dnsFits(name, lc) || (lc > 0 && d > 0 && name.data[d] == '.');
+}
+
 bool NUVNameForm::rfc822Fits(const NUVASNCBuffer& name, uint32_t lc) {
     const uint32_t d = name.length - lc;
     const uint32_t at = lastAt(name);
@@ -300,6 +328,10 @@ bool NUVNameForm::rfc822Fits(const NUVASNCBuffer& name, uint32_t lc) {
 }
 
 NUVNameForm::Bits NUVNameForm::addressBits(const NUVASNCBuffer& octets) {
+    return familyBits(looseAddressBits(octets), octets.length == 4);
+}
+
+NUVNameForm::Bits NUVNameForm::looseAddressBits(const NUVASNCBuffer& octets) {
     Octets16 address{};
     if (octets.length == 4) {
         address = mapped(octets.data);
@@ -312,6 +344,10 @@ NUVNameForm::Bits NUVNameForm::addressBits(const NUVASNCBuffer& octets) {
 }
 
 NUVNameForm::Bits NUVNameForm::subtreeBits(const NUVASNCBuffer& octets) {
+    return familyBits(looseSubtreeBits(octets), octets.length == 8);
+}
+
+NUVNameForm::Bits NUVNameForm::looseSubtreeBits(const NUVASNCBuffer& octets) {
     Octets16 network{};
     Octets16 mask{};
     if (octets.length == 8) {
@@ -338,13 +374,24 @@ std::string NUVNameForm::subtreeKey(const NUVASNGeneralName& subtree) {
     switch (subtree.selected()) {
     case NUVASNGeneralName::RFC822_NAME:
     case NUVASNGeneralName::DNS_NAME:
-    case NUVASNGeneralName::URI: return reversedKey(withoutRootDot(text(subtree).get()));
+    case NUVASNGeneralName::URI: return textKey(subtree.selected(), withoutRootDot(text(subtree).get()));
     case NUVASNGeneralName::IP_ADDRESS: return subtreeBits(octets(subtree.iPAddress).get());
     case NUVASNGeneralName::DIRECTORY_NAME: {
         std::string key;
         for (const std::string& rdn : rdnKeys(subtree.directoryName.inner)) appendPart(key, rdn.data(), rdn.size());
         return key;
     }
+    default:
+        unhandledForm();
+    }
+}
+
+std::string NUVNameForm::looseSubtreeKey(const NUVASNGeneralName& subtree) {
+    switch (subtree.selected()) {
+    case NUVASNGeneralName::RFC822_NAME:
+    case NUVASNGeneralName::DNS_NAME:
+    case NUVASNGeneralName::URI: return reversedKey(withoutRootDot(text(subtree).get()));
+    case NUVASNGeneralName::IP_ADDRESS: return looseSubtreeBits(octets(subtree.iPAddress).get());
     default:
         unhandledForm();
     }
