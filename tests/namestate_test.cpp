@@ -36,6 +36,9 @@ constexpr unsigned char kTeletex = 0x14;
 constexpr unsigned char kIa5 = 0x16;
 constexpr unsigned char kBmp = 0x1E;
 
+// A mailbox local part that is not ASCII.
+constexpr const char* kUtf8Local = "\xE7\x94\xA8\xE6\x88\xB7";
+
 using namespace std::string_literals;
 
 Bytes email(const std::string& text) { return GN::email(text).der(); }
@@ -44,10 +47,8 @@ Bytes uri(const std::string& text) { return GN::uri(text).der(); }
 Bytes dir(const TestName& name) { return GN::dirName(name).der(); }
 Bytes dirDer(const Bytes& name) { return TestDer::tlv(0xA4, name); }
 Bytes ipBytes(const Bytes& octets) { return GN::ip(octets).der(); }
-Bytes otherName() {
-    return TestDer::tlv(TestDer::context(0, true),
-                        TestDer::cat({TestDer::oid("1.2.3.4"), TestDer::tlv(0xA0, TestDer::text(kUtf8, "x"))}));
-}
+Bytes otherName() { return GN::otherName("1.2.3.4", TestDer::text(kUtf8, "x")).der(); }
+Bytes smtp(const std::string& mailbox) { return GN::smtpUtf8Mailbox(mailbox).der(); }
 Bytes registeredId() {
     Bytes oid = TestDer::oid("1.2.3.4");
     oid[0] = 0x88;
@@ -498,6 +499,52 @@ TEST(NameState, FormsWithoutSubtreesPass) {
         EXPECT_FALSE(excluded->isExcluded(*name(der)));
 }
 
+// An SmtpUTF8Mailbox meets the rfc822Name subtrees as its mailbox. One no
+// rule can read, a domain that is not ASCII included (it is not converted
+// to A-labels), lies within no permitted subtree and under every excluded
+// one. Other otherNames, and mailboxes where no rfc822Name subtree is
+// recorded, stay unconstrained.
+TEST(NameState, SmtpUtf8MailboxesMeetRfc822NameSubtrees) {
+    const std::string local = kUtf8Local;
+    const Bytes host = email("example.com");
+    const Bytes unreadable = TestDer::tlv(TestDer::context(0, true), TestDer::integer(1));
+    const struct {
+        const char* label;
+        Bytes name;
+        Bytes subtree;
+        bool permitted;
+        bool excluded;
+    } cases[] = {
+        {"ascii mailbox at the host", smtp("user@example.com"), host, true, true},
+        {"utf-8 local part at the host, any case", smtp(local + "@Example.COM"), host, true, true},
+        {"utf-8 local part elsewhere", smtp(local + "@evil.org"), host, false, false},
+        {"below a domain subtree", smtp(local + "@mail.example.com"), email(".example.com"), true, true},
+        {"the domain of a domain subtree", smtp(local + "@example.com"), email(".example.com"), false, false},
+        {"mailbox subtree, local part as written", smtp("Ab@EXAMPLE.com"), email("Ab@example.com"), true, true},
+        {"mailbox subtree, local part in other case", smtp("ab@example.com"), email("Ab@example.com"), false, true},
+        {"domain not ascii", smtp(local + "@\xC3\xA9xample.com"), host, false, true},
+        {"domain not ascii, elsewhere", smtp("a@\xC3\xA9vil.org"), host, false, true},
+        {"no at sign", smtp("example.com"), host, false, true},
+        {"value not a UTF8String", GN::otherName("1.3.6.1.5.5.7.8.9", TestDer::text(kIa5, "a@example.com")).der(),
+         host, false, true},
+        {"value not a string", GN::otherName("1.3.6.1.5.5.7.8.9", TestDer::integer(7)).der(), host, false, true},
+        {"otherName that cannot be read", unreadable, host, false, true},
+        {"other type", GN::otherName("1.2.3.4", TestDer::text(kUtf8, "a@evil.org")).der(), email("evil.org"), true,
+         false},
+        {"no rfc822Name subtree", smtp(local + "@evil.org"), dns("evil.org"), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto n = name(c.name);
+        const auto subtree = name(c.subtree);
+        EXPECT_EQ(permittedState({c.subtree})->isPermitted(*n), c.permitted);
+        EXPECT_EQ(excludedState({c.subtree})->isExcluded(*n), c.excluded);
+        if (NUVNameForm::constrainedForm(*n) == subtree->selected()) {
+            EXPECT_EQ(NUVNameState::patternMatches(*n, *subtree), c.permitted);
+        }
+    }
+}
+
 // A finite set keeps a recorded subtree only when the new subtrees hold one
 // that admits the same names: a broader one removes it, a narrower one
 // removes it and is not recorded.
@@ -770,6 +817,7 @@ TEST(NameConstraints, EnforceWithoutConstraintsLooksAtNoName) {
 // Whole chains through the PKIX validator: a CA whose NameConstraints hold
 // the subtrees, an end entity whose SubjectAltName holds the names.
 TEST(NameConstraints, ChainsThroughTheValidator) {
+    const std::string local = kUtf8Local;
     const auto v4 = [](const char* address) { return GN::ip(octets(address)); };
     const auto net = [](const char* address, const char* mask) {
         return GN::ip(TestDer::cat({octets(address), octets(mask)}));
@@ -797,6 +845,17 @@ TEST(NameConstraints, ChainsThroughTheValidator) {
          NUVVAL_ERR_NAME_EXCLUDED},
         {"ipv4-mapped exclusion, ipv4 address", {}, {net("::ffff:10.0.0.0", "ffff:ffff:ffff:ffff:ffff:ffff:ff00:0")},
          {v4("10.1.2.3")}, NUVVAL_ERR_NAME_EXCLUDED},
+
+        {"smtputf8 mailbox outside the permitted host", {GN::email("example.com")}, {},
+         {GN::smtpUtf8Mailbox(local + "@evil.org")}, NUVVAL_ERR_NAME_NOT_PERMITTED},
+        {"smtputf8 mailbox excluded", {}, {GN::email("evil.org")}, {GN::smtpUtf8Mailbox(local + "@evil.org")},
+         NUVVAL_ERR_NAME_EXCLUDED},
+        {"smtputf8 mailbox at the permitted host", {GN::email("example.com")}, {},
+         {GN::smtpUtf8Mailbox(local + "@example.com")}, 0},
+        {"smtputf8 mailbox, domain not ascii, excluded", {}, {GN::email("evil.org")},
+         {GN::smtpUtf8Mailbox("a@\xC3\xA9vil.org")}, NUVVAL_ERR_NAME_EXCLUDED},
+        {"other otherName under rfc822Name subtrees", {GN::email("example.com")}, {GN::email("evil.org")},
+         {GN::otherName("1.2.3.4", TestDer::text(kUtf8, "a@evil.org")), GN::email("a@example.com")}, 0},
 
         {"leading-dot dns exclusion, a name below", {}, {GN::dns(".example.com")}, {GN::dns("www.example.com")},
          NUVVAL_ERR_NAME_EXCLUDED},

@@ -10,6 +10,8 @@
 #include "nuvexception.h"
 #include "nuvvalerrors.h"
 #include "x509/nuvasngeneralname.h"
+#include "x509/nuvasnoid.h"
+#include "x509/nuvasnothername.h"
 
 namespace {
 
@@ -182,6 +184,20 @@ void appendPart(std::string& out, const void* bytes, size_t n) {
     NUV_THROW(NUVVALException, NUVVAL_ERR_UNHANDLED_NAME_FORM, "Unknown NUVASNGeneralName constraint type.");
 }
 
+// An otherName read as a mailbox: an SmtpUTF8Mailbox, its text the UTF-8 of
+// its UTF8String, or an otherName whose type cannot be read, which may be
+// one. text stays empty when no mailbox can be read, so that no rule reads
+// it. False for an otherName of another type.
+bool otherNameMailbox(const NUVASNGeneralName& name, NUVBuffer& text) {
+    NUVASNOtherName other(0);
+    if (name.otherName.decode_as(other) != 0) return true;
+    if (!nuvasn_oid_is(other.typeId, NUVASNOID::VALUE_SmtpUTF8Mailbox)) return false;
+    NUVASNCBuffer mailbox;
+    if (NUVASNCharString::contents_of(other.value.inner.get_value(), {NUVASN_UTF8String}, mailbox))
+        text = NUVBuffer(mailbox);
+    return true;
+}
+
 using ValueKey = NUVBuffer (*)(const NUVASNAttributeTypeAndValue&);
 
 NUVBuffer exactValueKey(const NUVASNAttributeTypeAndValue& attribute) { return attribute.match_key(); }
@@ -246,9 +262,21 @@ NUVBuffer NUVNameForm::text(const NUVASNGeneralName& name) {
     case NUVASNGeneralName::RFC822_NAME: return text(name.rfc822Name);
     case NUVASNGeneralName::DNS_NAME: return text(name.dNSName);
     case NUVASNGeneralName::URI: return text(name.uniformResourceIdentifier);
+    case NUVASNGeneralName::OTHER_NAME: {
+        NUVBuffer mailbox;
+        if (otherNameMailbox(name, mailbox)) return mailbox;
+        unhandledForm();
+    }
     default:
         unhandledForm();
     }
+}
+
+int NUVNameForm::constrainedForm(const NUVASNGeneralName& name) {
+    NUVBuffer mailbox;
+    if (name.selected() == NUVASNGeneralName::OTHER_NAME && otherNameMailbox(name, mailbox))
+        return NUVASNGeneralName::RFC822_NAME;
+    return name.selected();
 }
 
 std::string NUVNameForm::reversedKey(const NUVASNCBuffer& text) {

@@ -42,9 +42,15 @@ public:
     // The value's bytes; a failed read is thrown as NUVASNException.
     static NUVBuffer text(const NUVASNIA5String& value);
     static NUVBuffer octets(const NUVASNOctetString& value);
-    // The text of a name of a text form (rfc822Name, dNSName, URI); 571004
-    // for any other form.
+    // The text of a name of a text form (rfc822Name, dNSName, URI), or the
+    // mailbox of an otherName that constrainedForm takes for an rfc822Name
+    // (empty when none can be read); 571004 for any other name.
     static NUVBuffer text(const NUVASNGeneralName& name);
+
+    // The form of the subtrees a name is tested against: rfc822Name for an
+    // SmtpUTF8Mailbox otherName (RFC 9598), and for an otherName whose type
+    // cannot be read, as it may be one; the name's own form otherwise.
+    static int constrainedForm(const NUVASNGeneralName& name);
 
     // Upper-cased and reversed, so that the end of a text is the start of
     // its key: the loose key of every text form.

@@ -25,9 +25,9 @@ public:
     // The set must stay unchanged while the index is in use.
     NUVNameIndex(int form, const NUVNameStateImpl& set);
 
-    // Whether the name, of the set's form, lies within one of the subtrees
-    // under the exact reading, as a permitted set requires; false for a name
-    // the form's rules cannot read.
+    // Whether the name, of the set's form (NUVNameForm::constrainedForm),
+    // lies within one of the subtrees under the exact reading, as a
+    // permitted set requires; false for a name the form's rules cannot read.
     bool admits(const NUVASNGeneralName& name);
     // Whether one of the subtrees catches the name, as an excluded set must:
     // besides what admits finds, what the loose reading finds (a mailbox's

@@ -44,14 +44,14 @@ bool NUVNameState::unboundedConstraints() const {
 
 bool NUVNameState::isPermitted(const NUVASNGeneralName& name) const {
     NUV_TRACE_SCOPE("isPermitted");
-    const int form = name.selected();
+    const int form = NUVNameForm::constrainedForm(name);
     if (!hasSet(form) || sets[form]->universal) return true;
     return !sets[form]->elements.empty() && index(form).admits(name);
 }
 
 bool NUVNameState::isExcluded(const NUVASNGeneralName& name) const {
     NUV_TRACE_SCOPE("isExcluded");
-    const int form = name.selected();
+    const int form = NUVNameForm::constrainedForm(name);
     if (!hasSet(form) || sets[form]->elements.empty()) return false;
     return index(form).catches(name);
 }
@@ -122,7 +122,9 @@ void NUVNameState::narrow(int form, const std::vector<const NUVASNGeneralName*>&
 bool NUVNameState::patternMatches(const NUVASNGeneralName& name, const NUVASNGeneralName& constraint) {
     NUV_TRACE_SCOPE("patternMatches");
     switch (constraint.selected()) {
-    case NUVASNGeneralName::RFC822_NAME: return matchRFC822(name.rfc822Name, constraint.rfc822Name);
+    // An SmtpUTF8Mailbox meets rfc822Name subtrees as its mailbox.
+    case NUVASNGeneralName::RFC822_NAME:
+        return matchText(NUVASNGeneralName::RFC822_NAME, NUVNameForm::text(name), constraint.rfc822Name);
     case NUVASNGeneralName::DNS_NAME: return matchDNS(name.dNSName, constraint.dNSName);
     case NUVASNGeneralName::DIRECTORY_NAME: return matchDN(name.directoryName.inner, constraint.directoryName.inner);
     case NUVASNGeneralName::URI:

@@ -47,9 +47,11 @@ public:
     bool haveConstraints() const;
     // Every set is universal.
     bool unboundedConstraints() const;
-    // Tests of a name against the set of its form. Names of a form without
-    // a set are never constrained. A name its form's rules cannot read (a
-    // URI without a plain host, a malformed dNSName or mailbox) lies
+    // Tests of a name against the set of its form, an SmtpUTF8Mailbox
+    // otherName against the rfc822Name set (NUVNameForm::constrainedForm).
+    // Names of a form without a set are never constrained. A name its
+    // form's rules cannot read (a URI without a plain host, a malformed
+    // dNSName or mailbox, a mailbox with a domain that is not ASCII) lies
     // within no permitted subtree and counts as excluded under any excluded
     // one. An excluded set also catches, under the loose reading, a mailbox
     // whose local part differs only in case, an address of the other family
@@ -71,8 +73,9 @@ public:
     // The set of form 0 to 7.
     const NUVNameStateImpl& subtreeSet(int form) const { return *sets[form]; }
 
-    // Whether name lies within the subtree constraint, of the same form;
-    // 571004 for a form without matcher.
+    // Whether name lies within the subtree constraint, of the same form (an
+    // SmtpUTF8Mailbox within an rfc822Name subtree); 571004 for a form
+    // without matcher.
     static bool patternMatches(const NUVASNGeneralName& name, const NUVASNGeneralName& constraint);
     static bool matchRFC822(const NUVASNIA5String& name, const NUVASNIA5String& constraint);
     static bool matchDNS(const NUVASNIA5String& name, const NUVASNIA5String& constraint);
