@@ -1,8 +1,9 @@
 // The name-constraint matchers from untrusted bytes: a NameConstraints
 // value followed by a GeneralNames value. Each name is tested against each
-// subtree base of its form, and against the permitted and excluded states
-// made from the two lists: the permitted state must answer as the matchers
-// do one subtree at a time, and the excluded state must catch at least what
+// subtree base of the form it is constrained by (an SmtpUTF8Mailbox by the
+// rfc822Name bases), and against the permitted and excluded states made
+// from the two lists: the permitted state must answer as the matchers do
+// one subtree at a time, and the excluded state must catch at least what
 // they match.
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +32,7 @@ Matches match(const NUVNameState::Subtrees& subtrees, const NUVASNGeneralName& n
     Matches found;
     for (unsigned int i = 0; i < subtrees.size(); ++i) {
         const NUVASNGeneralName& base = subtrees.at(i)->base;
-        if (base.selected() != name.selected()) continue;
+        if (base.selected() != NUVNameForm::constrainedForm(name)) continue;
         ++found.sameForm;
         FuzzCodec::tolerate([&] { found.any = found.any || NUVNameState::patternMatches(name, base); });
     }
@@ -58,7 +59,7 @@ void checkStates(const NUVASNXNameConstraints& constraints, const GeneralNames& 
         bool isExcluded = false;
         FuzzCodec::tolerate([&] { isPermitted = permitted.isPermitted(name); });
         FuzzCodec::tolerate([&] { isExcluded = excluded.isExcluded(name); });
-        if (!hasMatcher(name.selected())) continue;
+        if (!hasMatcher(NUVNameForm::constrainedForm(name))) continue;
         const Matches inPermitted = match(constraints.permittedSubtrees, name);
         if (checkPermitted)
             FuzzCodec::require(isPermitted == (inPermitted.sameForm == 0 || inPermitted.any),

@@ -20,6 +20,7 @@
 #include "nuvnamestate.h"
 #include "nuvnamestateimpl.h"
 #include "nuvvalerrors.h"
+#include "support/testchain.h"
 #include "support/testgeneralname.h"
 #include "support/testname.h"
 #include "x509/nuvasnxnameconstraints.h"
@@ -35,6 +36,9 @@ constexpr unsigned char kTeletex = 0x14;
 constexpr unsigned char kIa5 = 0x16;
 constexpr unsigned char kBmp = 0x1E;
 
+// A mailbox local part that is not ASCII.
+constexpr const char* kUtf8Local = "\xE7\x94\xA8\xE6\x88\xB7";
+
 using namespace std::string_literals;
 
 Bytes email(const std::string& text) { return GN::email(text).der(); }
@@ -43,10 +47,8 @@ Bytes uri(const std::string& text) { return GN::uri(text).der(); }
 Bytes dir(const TestName& name) { return GN::dirName(name).der(); }
 Bytes dirDer(const Bytes& name) { return TestDer::tlv(0xA4, name); }
 Bytes ipBytes(const Bytes& octets) { return GN::ip(octets).der(); }
-Bytes otherName() {
-    return TestDer::tlv(TestDer::context(0, true),
-                        TestDer::cat({TestDer::oid("1.2.3.4"), TestDer::tlv(0xA0, TestDer::text(kUtf8, "x"))}));
-}
+Bytes otherName() { return GN::otherName("1.2.3.4", TestDer::text(kUtf8, "x")).der(); }
+Bytes smtp(const std::string& mailbox) { return GN::smtpUtf8Mailbox(mailbox).der(); }
 Bytes registeredId() {
     Bytes oid = TestDer::oid("1.2.3.4");
     oid[0] = 0x88;
@@ -131,11 +133,15 @@ constexpr const char* kSubtreeSize = "IPAddress and mask size must be 8 (IPv4) o
 constexpr const char* kMaskShape = "IPAddress mask must be a contiguous prefix.";
 constexpr const char* kUnknownForm = "Unknown NUVASNGeneralName constraint type.";
 
+// within: a permitted subtree admits the name, as the matchers find. An
+// excluded subtree catches what it admits and, with `caughtAnyway`, a name
+// it does not admit but a relying party could take for one it does.
 struct MatchCase {
     const char* label;
     Bytes name;
     Bytes constraint;
     bool within;
+    bool caughtAnyway = false;
 };
 
 std::vector<MatchCase> matchCases() {
@@ -153,7 +159,12 @@ std::vector<MatchCase> matchCases() {
         {"rfc822 domain, subdomain", email("user@mail.example.com"), email(".example.com"), true},
         {"rfc822 domain, deeper", email("user@a.b.example.com"), email(".EXAMPLE.com"), true},
         {"rfc822 domain, itself", email("user@example.com"), email(".example.com"), false},
-        {"rfc822 mailbox", email("User@Example.com"), email("user@example.com"), true},
+        {"rfc822 mailbox, host in any case", email("user@Example.COM"), email("user@example.com"), true},
+        {"rfc822 mailbox, local part as written", email("User@example.com"), email("User@EXAMPLE.com"), true},
+        {"rfc822 mailbox, local part in other case", email("User@example.com"), email("user@example.com"), false,
+         true},
+        {"rfc822 mailbox, quoted local part in other case", email("\"A b\"@example.com"),
+         email("\"a b\"@example.com"), false, true},
         {"rfc822 other mailbox", email("other@example.com"), email("user@example.com"), false},
         {"rfc822 mailbox, trailing dot", email("a@example.com."), email("a@example.com"), true},
         {"rfc822 empty constraint", email("user@example.com"), email(""), false},
@@ -163,8 +174,11 @@ std::vector<MatchCase> matchCases() {
         {"dns deeper", dns("a.b.example.com"), dns("example.com"), true},
         {"dns without label boundary", dns("badexample.com"), dns("example.com"), false},
         {"dns last label", dns("com"), dns("example.com"), false},
-        {"dns leading dot is text", dns("www.example.com"), dns(".example.com"), false},
-        {"dns leading dot is text, same domain", dns("example.com"), dns(".example.com"), false},
+        {"dns leading dot, a name below", dns("www.example.com"), dns(".example.com"), false, true},
+        {"dns leading dot, deeper, any case", dns("a.b.Example.com"), dns(".EXAMPLE.com"), false, true},
+        {"dns leading dot, trailing dots", dns("www.example.com."), dns(".example.com."), false, true},
+        {"dns leading dot, the domain itself", dns("example.com"), dns(".example.com"), false},
+        {"dns leading dot, no label boundary", dns("badexample.com"), dns(".example.com"), false},
         {"dns trailing dot", dns("www.evil.com."), dns("evil.com"), true},
         {"dns trailing dot, itself", dns("evil.com."), dns("EVIL.com"), true},
         {"dns subtree's trailing dot", dns("www.evil.com"), dns("evil.com."), true},
@@ -205,7 +219,8 @@ std::vector<MatchCase> matchCases() {
         {"uri backslash, no host after it", uri("https://evil.com\\@good.com/"), uri("good.com"), false},
 
         {"ipv4 in network", ip("10.1.2.3"), ip("10.0.0.0", "255.0.0.0"), true},
-        {"ipv4-mapped in ipv4 network", ip("::ffff:10.1.2.3"), ip("10.0.0.0", "255.0.0.0"), true},
+        {"ipv4-mapped in ipv4 network", ip("::ffff:10.1.2.3"), ip("10.0.0.0", "255.0.0.0"), false, true},
+        {"ipv4-mapped in ipv4 every address", ip("::ffff:1.2.3.4"), ip("0.0.0.0", "0.0.0.0"), false, true},
         {"ipv4 outside", ip("11.0.0.1"), ip("10.0.0.0", "255.0.0.0"), false},
         {"ipv4 network address unmasked", ip("10.1.2.3"), ip("10.0.0.1", "255.0.0.0"), true},
         {"ipv4 host", ip("192.0.2.7"), ip("192.0.2.7", "255.255.255.255"), true},
@@ -215,7 +230,9 @@ std::vector<MatchCase> matchCases() {
         {"ipv6 outside", ip("2001:db9::1"), ip("2001:db8::", "ffff:ffff::"), false},
         {"ipv6 network address unmasked", ip("2001:db8::1"), ip("2001:db8::ff", "ffff:ffff::"), true},
         {"ipv4 in ipv4-mapped network", ip("10.9.9.9"), ip("::ffff:10.0.0.0", "ffff:ffff:ffff:ffff:ffff:ffff:ff00:0"),
-         true},
+         false, true},
+        {"ipv4 in ipv6 every address", ip("10.0.0.1"), ip("::", "::"), false, true},
+        {"ipv4-mapped in ipv6 every address", ip("::ffff:10.0.0.1"), ip("::", "::"), true},
     };
 }
 
@@ -233,8 +250,9 @@ TEST(NameState, BuiltUniversalOrEmpty) {
     EXPECT_FALSE(universal.isExcluded(*host));
 }
 
-// The one-subtree matchers and a state holding that subtree must agree:
-// the state searches its index, the matcher compares the pair.
+// The one-subtree matchers and a permitted state holding that subtree must
+// agree: the state searches its index, the matcher compares the pair. An
+// excluded state catches at least as much.
 TEST(NameState, MatchersAndTheStateAgree) {
     for (const MatchCase& c : matchCases()) {
         SCOPED_TRACE(c.label);
@@ -242,7 +260,7 @@ TEST(NameState, MatchersAndTheStateAgree) {
         const auto constraint = name(c.constraint);
         EXPECT_EQ(NUVNameState::patternMatches(*n, *constraint), c.within);
         EXPECT_EQ(permittedState({c.constraint})->isPermitted(*n), c.within);
-        EXPECT_EQ(excludedState({c.constraint})->isExcluded(*n), c.within);
+        EXPECT_EQ(excludedState({c.constraint})->isExcluded(*n), c.within || c.caughtAnyway);
     }
 }
 
@@ -349,11 +367,12 @@ TEST(NameState, ExclusionsCatchWhatANameCanStandFor) {
         {"wildcard, subtree not at a label", dns("*.evil.com"), {dns("xevil.com")}, false, false},
         {"wildcard, subtree only ending alike", dns("*.evil.com"), {dns("www.notevil.com")}, false, false},
         {"wildcard, subtree elsewhere", dns("*.evil.com"), {dns("www.evil.org")}, false, false},
-        {"wildcard, leading-dot subtree is text", dns("*.evil.com"), {dns(".evil.com")}, false, false},
+        {"wildcard, leading-dot subtree", dns("*.evil.com"), {dns(".evil.com")}, false, true},
+        {"wildcard, leading-dot subtree below", dns("*.com"), {dns(".evil.com")}, false, true},
         {"wildcard among subtrees", dns("*.evil.com"), {dns(".evil.com"), dns("evil.comx"), dns("a.evil.com")}, false,
          true},
-        {"wildcard among subtrees, none below", dns("*.evil.com"), {dns(".evil.com"), dns("evil.co"), dns("xevil.com")},
-         false, false},
+        {"wildcard among subtrees, none below", dns("*.evil.com"),
+         {dns(".notevil.com"), dns("evil.co"), dns("xevil.com")}, false, false},
         {"plain name above the subtree", dns("evil.com"), {dns("www.evil.com")}, false, false},
 
         {"dn bmp string", cn(kBmp, bmp("EE")), {cnEE}, false, true},
@@ -413,7 +432,7 @@ TEST(NameState, SetOfManySubtreesFindsTheOneThatHolds) {
         {"dns no subtree at a label", {dns("zz.w.example.com"), dns("w.example.com"), dns("ample.com")},
          dns("www.example.com"), false},
         {"rfc822 mailbox among domains", {email(".example.org"), email("b@example.com"), email(".b.example.com")},
-         email("B@example.com"), true},
+         email("b@EXAMPLE.com"), true},
         {"rfc822 domain among mailboxes", {email("a@x.example.com"), email(".example.com"), email("z@y.example.com")},
          email("q@x.example.com"), true},
         {"rfc822 host is not a domain", {email(".example.com"), email("mail.example.org")}, email("q@example.com"),
@@ -480,6 +499,52 @@ TEST(NameState, FormsWithoutSubtreesPass) {
         EXPECT_FALSE(excluded->isExcluded(*name(der)));
 }
 
+// An SmtpUTF8Mailbox meets the rfc822Name subtrees as its mailbox. One no
+// rule can read, a domain that is not ASCII included (it is not converted
+// to A-labels), lies within no permitted subtree and under every excluded
+// one. Other otherNames, and mailboxes where no rfc822Name subtree is
+// recorded, stay unconstrained.
+TEST(NameState, SmtpUtf8MailboxesMeetRfc822NameSubtrees) {
+    const std::string local = kUtf8Local;
+    const Bytes host = email("example.com");
+    const Bytes unreadable = TestDer::tlv(TestDer::context(0, true), TestDer::integer(1));
+    const struct {
+        const char* label;
+        Bytes name;
+        Bytes subtree;
+        bool permitted;
+        bool excluded;
+    } cases[] = {
+        {"ascii mailbox at the host", smtp("user@example.com"), host, true, true},
+        {"utf-8 local part at the host, any case", smtp(local + "@Example.COM"), host, true, true},
+        {"utf-8 local part elsewhere", smtp(local + "@evil.org"), host, false, false},
+        {"below a domain subtree", smtp(local + "@mail.example.com"), email(".example.com"), true, true},
+        {"the domain of a domain subtree", smtp(local + "@example.com"), email(".example.com"), false, false},
+        {"mailbox subtree, local part as written", smtp("Ab@EXAMPLE.com"), email("Ab@example.com"), true, true},
+        {"mailbox subtree, local part in other case", smtp("ab@example.com"), email("Ab@example.com"), false, true},
+        {"domain not ascii", smtp(local + "@\xC3\xA9xample.com"), host, false, true},
+        {"domain not ascii, elsewhere", smtp("a@\xC3\xA9vil.org"), host, false, true},
+        {"no at sign", smtp("example.com"), host, false, true},
+        {"value not a UTF8String", GN::otherName("1.3.6.1.5.5.7.8.9", TestDer::text(kIa5, "a@example.com")).der(),
+         host, false, true},
+        {"value not a string", GN::otherName("1.3.6.1.5.5.7.8.9", TestDer::integer(7)).der(), host, false, true},
+        {"otherName that cannot be read", unreadable, host, false, true},
+        {"other type", GN::otherName("1.2.3.4", TestDer::text(kUtf8, "a@evil.org")).der(), email("evil.org"), true,
+         false},
+        {"no rfc822Name subtree", smtp(local + "@evil.org"), dns("evil.org"), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto n = name(c.name);
+        const auto subtree = name(c.subtree);
+        EXPECT_EQ(permittedState({c.subtree})->isPermitted(*n), c.permitted);
+        EXPECT_EQ(excludedState({c.subtree})->isExcluded(*n), c.excluded);
+        if (NUVNameForm::constrainedForm(*n) == subtree->selected()) {
+            EXPECT_EQ(NUVNameState::patternMatches(*n, *subtree), c.permitted);
+        }
+    }
+}
+
 // A finite set keeps a recorded subtree only when the new subtrees hold one
 // that admits the same names: a broader one removes it, a narrower one
 // removes it and is not recorded.
@@ -502,7 +567,9 @@ TEST(NameState, NarrowingKeepsOnlyWhatBothAdmit) {
         {"dn same", {dir(cUsOX)}, {dir(cUsOX)}, {dir(cUsOX)}},
         {"dn equal by comparison", {dir(cUsOX)}, {dir({{"C", "us"}, {"O", " X"}})}, {dir(cUsOX)}},
         {"dn narrower", {dir(cUsOX)}, {dir({{"C", "US"}, {"O", "X"}, {"OU", "y"}})}, {}},
-        {"rfc822 mailbox", {email("a@example.com")}, {email("A@example.com")}, {email("a@example.com")}},
+        {"rfc822 mailbox, host in other case", {email("a@example.com")}, {email("a@EXAMPLE.com")},
+         {email("a@example.com")}},
+        {"rfc822 mailbox, local part in other case", {email("a@example.com")}, {email("A@example.com")}, {}},
         {"rfc822 host", {email("example.com")}, {email("example.com")}, {email("example.com")}},
         {"rfc822 domain", {email(".example.com")}, {email(".example.com")}, {email(".example.com")}},
         {"rfc822 host is not the domain", {email("example.com")}, {email(".example.com")}, {}},
@@ -513,7 +580,8 @@ TEST(NameState, NarrowingKeepsOnlyWhatBothAdmit) {
         {"uri domain broader", {uri(".www.example.com")}, {uri(".example.com")}, {}},
         {"ip same", {v4Net}, {v4Net}, {v4Net}},
         {"ip unmasked address", {v4Net}, {ip("10.1.2.3", "255.0.0.0")}, {v4Net}},
-        {"ip as ipv4-mapped ipv6", {v4Net}, {ip("::ffff:10.0.0.0", "ffff:ffff:ffff:ffff:ffff:ffff:ff00:0")}, {v4Net}},
+        {"ip, ipv4-mapped ipv6 is the other family", {v4Net},
+         {ip("::ffff:10.0.0.0", "ffff:ffff:ffff:ffff:ffff:ffff:ff00:0")}, {}},
         {"ip narrower", {v4Net}, {ip("10.0.0.0", "255.255.0.0")}, {}},
         {"ip broader", {ip("10.1.0.0", "255.255.0.0")}, {v4Net}, {}},
     };
@@ -744,4 +812,62 @@ TEST(NameConstraints, EnforceWithoutConstraintsLooksAtNoName) {
     excluded.unionWith(*subtrees({ip("10.0.0.0", "255.0.0.0")}));
     expectValError([&] { NUVNameConstraints::enforceNameConstraints(*subject, san.get(), permitted, excluded); },
                    NUVVAL_ERR_BAD_IPADDRESS_LENGTH, kNameSize);
+}
+
+// Whole chains through the PKIX validator: a CA whose NameConstraints hold
+// the subtrees, an end entity whose SubjectAltName holds the names.
+TEST(NameConstraints, ChainsThroughTheValidator) {
+    const std::string local = kUtf8Local;
+    const auto v4 = [](const char* address) { return GN::ip(octets(address)); };
+    const auto net = [](const char* address, const char* mask) {
+        return GN::ip(TestDer::cat({octets(address), octets(mask)}));
+    };
+    const struct {
+        const char* label;
+        std::vector<GN> permitted;
+        std::vector<GN> excluded;
+        std::vector<GN> altNames;
+        int status;
+    } cases[] = {
+        {"mailbox subtree, local part in other case", {GN::email("user@example.com")}, {},
+         {GN::email("USER@example.com")}, NUVVAL_ERR_NAME_NOT_PERMITTED},
+        {"mailbox subtree, host in other case", {GN::email("User@example.com")}, {}, {GN::email("User@EXAMPLE.com")},
+         0},
+        {"host subtree, mailbox in any case", {GN::email("example.com")}, {}, {GN::email("User@EXAMPLE.com")}, 0},
+        {"mailbox exclusion in any case", {}, {GN::email("Evil@example.com")}, {GN::email("evil@example.com")},
+         NUVVAL_ERR_NAME_EXCLUDED},
+
+        {"ipv6 space only, ipv4 address", {net("::", "::")}, {}, {v4("10.0.0.1")}, NUVVAL_ERR_NAME_NOT_PERMITTED},
+        {"ipv4 network, ipv4-mapped address", {net("10.0.0.0", "255.0.0.0")}, {}, {v4("::ffff:10.1.2.3")},
+         NUVVAL_ERR_NAME_NOT_PERMITTED},
+        {"ipv4 network, ipv4 address", {net("10.0.0.0", "255.0.0.0")}, {}, {v4("10.1.2.3")}, 0},
+        {"ipv4 exclusion, ipv4-mapped address", {}, {net("10.0.0.0", "255.0.0.0")}, {v4("::ffff:10.1.2.3")},
+         NUVVAL_ERR_NAME_EXCLUDED},
+        {"ipv4-mapped exclusion, ipv4 address", {}, {net("::ffff:10.0.0.0", "ffff:ffff:ffff:ffff:ffff:ffff:ff00:0")},
+         {v4("10.1.2.3")}, NUVVAL_ERR_NAME_EXCLUDED},
+
+        {"smtputf8 mailbox outside the permitted host", {GN::email("example.com")}, {},
+         {GN::smtpUtf8Mailbox(local + "@evil.org")}, NUVVAL_ERR_NAME_NOT_PERMITTED},
+        {"smtputf8 mailbox excluded", {}, {GN::email("evil.org")}, {GN::smtpUtf8Mailbox(local + "@evil.org")},
+         NUVVAL_ERR_NAME_EXCLUDED},
+        {"smtputf8 mailbox at the permitted host", {GN::email("example.com")}, {},
+         {GN::smtpUtf8Mailbox(local + "@example.com")}, 0},
+        {"smtputf8 mailbox, domain not ascii, excluded", {}, {GN::email("evil.org")},
+         {GN::smtpUtf8Mailbox("a@\xC3\xA9vil.org")}, NUVVAL_ERR_NAME_EXCLUDED},
+        {"other otherName under rfc822Name subtrees", {GN::email("example.com")}, {GN::email("evil.org")},
+         {GN::otherName("1.2.3.4", TestDer::text(kUtf8, "a@evil.org")), GN::email("a@example.com")}, 0},
+
+        {"leading-dot dns exclusion, a name below", {}, {GN::dns(".example.com")}, {GN::dns("www.example.com")},
+         NUVVAL_ERR_NAME_EXCLUDED},
+        {"leading-dot dns exclusion, the domain itself", {}, {GN::dns(".example.com")}, {GN::dns("example.com")}, 0},
+        {"leading-dot dns permitted subtree admits nothing", {GN::dns(".example.com")}, {},
+         {GN::dns("www.example.com")}, NUVVAL_ERR_NAME_NOT_PERMITTED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TestChain chain(TestChain::Kind::PKIX);
+        chain.ca.nameConstraints(c.permitted, c.excluded);
+        chain.ee.subjectAltName(c.altNames);
+        EXPECT_EQ(chain.validate(), c.status);
+    }
 }

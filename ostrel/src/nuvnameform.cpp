@@ -10,6 +10,8 @@
 #include "nuvexception.h"
 #include "nuvvalerrors.h"
 #include "x509/nuvasngeneralname.h"
+#include "x509/nuvasnoid.h"
+#include "x509/nuvasnothername.h"
 
 namespace {
 
@@ -148,6 +150,13 @@ Octets16 mapped(const unsigned char* v4) {
     return out;
 }
 
+// The exact bits of an address or subtree from its loose, IPv4-mapped ones:
+// an IPv4 one in the IPv4 space, an IPv6 one as it is, each marked with its
+// family so that neither begins the other.
+NUVNameForm::Bits familyBits(const NUVNameForm::Bits& mappedBits, bool ipv4) {
+    return ipv4 ? '4' + mappedBits.substr(96) : '6' + mappedBits;
+}
+
 NUVNameForm::Bits leadingBits(const Octets16& octets, unsigned count) {
     NUVNameForm::Bits bits(count, '0');
     for (unsigned i = 0; i < count; ++i)
@@ -173,6 +182,20 @@ void appendPart(std::string& out, const void* bytes, size_t n) {
 
 [[noreturn]] void unhandledForm() {
     NUV_THROW(NUVVALException, NUVVAL_ERR_UNHANDLED_NAME_FORM, "Unknown NUVASNGeneralName constraint type.");
+}
+
+// An otherName read as a mailbox: an SmtpUTF8Mailbox, its text the UTF-8 of
+// its UTF8String, or an otherName whose type cannot be read, which may be
+// one. text stays empty when no mailbox can be read, so that no rule reads
+// it. False for an otherName of another type.
+bool otherNameMailbox(const NUVASNGeneralName& name, NUVBuffer& text) {
+    NUVASNOtherName other(0);
+    if (name.otherName.decode_as(other) != 0) return true;
+    if (!nuvasn_oid_is(other.typeId, NUVASNOID::VALUE_SmtpUTF8Mailbox)) return false;
+    NUVASNCBuffer mailbox;
+    if (NUVASNCharString::contents_of(other.value.inner.get_value(), {NUVASN_UTF8String}, mailbox))
+        text = NUVBuffer(mailbox);
+    return true;
 }
 
 using ValueKey = NUVBuffer (*)(const NUVASNAttributeTypeAndValue&);
@@ -239,15 +262,35 @@ NUVBuffer NUVNameForm::text(const NUVASNGeneralName& name) {
     case NUVASNGeneralName::RFC822_NAME: return text(name.rfc822Name);
     case NUVASNGeneralName::DNS_NAME: return text(name.dNSName);
     case NUVASNGeneralName::URI: return text(name.uniformResourceIdentifier);
+    case NUVASNGeneralName::OTHER_NAME: {
+        NUVBuffer mailbox;
+        if (otherNameMailbox(name, mailbox)) return mailbox;
+        unhandledForm();
+    }
     default:
         unhandledForm();
     }
+}
+
+int NUVNameForm::constrainedForm(const NUVASNGeneralName& name) {
+    NUVBuffer mailbox;
+    if (name.selected() == NUVASNGeneralName::OTHER_NAME && otherNameMailbox(name, mailbox))
+        return NUVASNGeneralName::RFC822_NAME;
+    return name.selected();
 }
 
 std::string NUVNameForm::reversedKey(const NUVASNCBuffer& text) {
     std::string key(text.data, text.data + text.length);
     std::reverse(key.begin(), key.end());
     for (char& c : key) c = static_cast<char>(NUVASNIA5String::toUpper(static_cast<unsigned char>(c)));
+    return key;
+}
+
+// The local part ends the reversed key, after the at sign.
+std::string NUVNameForm::textKey(int form, const NUVASNCBuffer& text) {
+    std::string key = reversedKey(text);
+    const uint32_t at = form == NUVASNGeneralName::RFC822_NAME ? lastAt(text) : kNone;
+    if (at != kNone) std::reverse_copy(text.data, text.data + at, key.end() - at);
     return key;
 }
 
@@ -276,6 +319,10 @@ NUVNameForm::Fits NUVNameForm::fits(int form) {
     }
 }
 
+NUVNameForm::Fits NUVNameForm::looseFits(int form) {
+    return form == NUVASNGeneralName::DNS_NAME ? looseDnsFits : fits(form);
+}
+
 bool NUVNameForm::isWildcard(const NUVASNCBuffer& dnsName) { return startsWithStarLabel(dnsName); }
 
 bool NUVNameForm::patternFits(const NUVASNCBuffer& name, uint32_t lc) {
@@ -291,6 +338,15 @@ bool NUVNameForm::dnsFits(const NUVASNCBuffer& name, uint32_t lc) {
     return d == 0 || lc == 0 || (d > 1 && name.data[d - 1] == '.');
 }
 
+// A constraint that ends the name and starts with a dot (then name[d] is
+// that dot) holds the name when at least one byte comes before it, as it
+// does for the other text forms; a permitted dNSName subtree is never read
+// this way, so that such a subtree admits nothing and fails closed.
+bool NUVNameForm::looseDnsFits(const NUVASNCBuffer& name, uint32_t lc) {
+    const uint32_t d = name.length - lc;
+    return dnsFits(name, lc) || (lc > 0 && d > 0 && name.data[d] == '.');
+}
+
 bool NUVNameForm::rfc822Fits(const NUVASNCBuffer& name, uint32_t lc) {
     const uint32_t d = name.length - lc;
     const uint32_t at = lastAt(name);
@@ -300,6 +356,10 @@ bool NUVNameForm::rfc822Fits(const NUVASNCBuffer& name, uint32_t lc) {
 }
 
 NUVNameForm::Bits NUVNameForm::addressBits(const NUVASNCBuffer& octets) {
+    return familyBits(looseAddressBits(octets), octets.length == 4);
+}
+
+NUVNameForm::Bits NUVNameForm::looseAddressBits(const NUVASNCBuffer& octets) {
     Octets16 address{};
     if (octets.length == 4) {
         address = mapped(octets.data);
@@ -312,6 +372,10 @@ NUVNameForm::Bits NUVNameForm::addressBits(const NUVASNCBuffer& octets) {
 }
 
 NUVNameForm::Bits NUVNameForm::subtreeBits(const NUVASNCBuffer& octets) {
+    return familyBits(looseSubtreeBits(octets), octets.length == 8);
+}
+
+NUVNameForm::Bits NUVNameForm::looseSubtreeBits(const NUVASNCBuffer& octets) {
     Octets16 network{};
     Octets16 mask{};
     if (octets.length == 8) {
@@ -338,13 +402,24 @@ std::string NUVNameForm::subtreeKey(const NUVASNGeneralName& subtree) {
     switch (subtree.selected()) {
     case NUVASNGeneralName::RFC822_NAME:
     case NUVASNGeneralName::DNS_NAME:
-    case NUVASNGeneralName::URI: return reversedKey(withoutRootDot(text(subtree).get()));
+    case NUVASNGeneralName::URI: return textKey(subtree.selected(), withoutRootDot(text(subtree).get()));
     case NUVASNGeneralName::IP_ADDRESS: return subtreeBits(octets(subtree.iPAddress).get());
     case NUVASNGeneralName::DIRECTORY_NAME: {
         std::string key;
         for (const std::string& rdn : rdnKeys(subtree.directoryName.inner)) appendPart(key, rdn.data(), rdn.size());
         return key;
     }
+    default:
+        unhandledForm();
+    }
+}
+
+std::string NUVNameForm::looseSubtreeKey(const NUVASNGeneralName& subtree) {
+    switch (subtree.selected()) {
+    case NUVASNGeneralName::RFC822_NAME:
+    case NUVASNGeneralName::DNS_NAME:
+    case NUVASNGeneralName::URI: return reversedKey(withoutRootDot(text(subtree).get()));
+    case NUVASNGeneralName::IP_ADDRESS: return looseSubtreeBits(octets(subtree.iPAddress).get());
     default:
         unhandledForm();
     }

@@ -44,14 +44,14 @@ bool NUVNameState::unboundedConstraints() const {
 
 bool NUVNameState::isPermitted(const NUVASNGeneralName& name) const {
     NUV_TRACE_SCOPE("isPermitted");
-    const int form = name.selected();
+    const int form = NUVNameForm::constrainedForm(name);
     if (!hasSet(form) || sets[form]->universal) return true;
     return !sets[form]->elements.empty() && index(form).admits(name);
 }
 
 bool NUVNameState::isExcluded(const NUVASNGeneralName& name) const {
     NUV_TRACE_SCOPE("isExcluded");
-    const int form = name.selected();
+    const int form = NUVNameForm::constrainedForm(name);
     if (!hasSet(form) || sets[form]->elements.empty()) return false;
     return index(form).catches(name);
 }
@@ -122,7 +122,9 @@ void NUVNameState::narrow(int form, const std::vector<const NUVASNGeneralName*>&
 bool NUVNameState::patternMatches(const NUVASNGeneralName& name, const NUVASNGeneralName& constraint) {
     NUV_TRACE_SCOPE("patternMatches");
     switch (constraint.selected()) {
-    case NUVASNGeneralName::RFC822_NAME: return matchRFC822(name.rfc822Name, constraint.rfc822Name);
+    // An SmtpUTF8Mailbox meets rfc822Name subtrees as its mailbox.
+    case NUVASNGeneralName::RFC822_NAME:
+        return matchText(NUVASNGeneralName::RFC822_NAME, NUVNameForm::text(name), constraint.rfc822Name);
     case NUVASNGeneralName::DNS_NAME: return matchDNS(name.dNSName, constraint.dNSName);
     case NUVASNGeneralName::DIRECTORY_NAME: return matchDN(name.directoryName.inner, constraint.directoryName.inner);
     case NUVASNGeneralName::URI:
@@ -135,12 +137,12 @@ bool NUVNameState::patternMatches(const NUVASNGeneralName& name, const NUVASNGen
 
 bool NUVNameState::matchRFC822(const NUVASNIA5String& name, const NUVASNIA5String& constraint) {
     NUV_TRACE_SCOPE("matchRFC822");
-    return matchText(NUVASNGeneralName::RFC822_NAME, name, constraint);
+    return matchText(NUVASNGeneralName::RFC822_NAME, NUVNameForm::text(name), constraint);
 }
 
 bool NUVNameState::matchDNS(const NUVASNIA5String& name, const NUVASNIA5String& constraint) {
     NUV_TRACE_SCOPE("matchDNS");
-    return matchText(NUVASNGeneralName::DNS_NAME, name, constraint);
+    return matchText(NUVASNGeneralName::DNS_NAME, NUVNameForm::text(name), constraint);
 }
 
 bool NUVNameState::matchDN(const NUVASNx500Name& name, const NUVASNx500Name& constraint) {
@@ -153,7 +155,7 @@ bool NUVNameState::matchDN(const NUVASNx500Name& name, const NUVASNx500Name& con
 
 bool NUVNameState::matchURI(const NUVASNIA5String& name, const NUVASNIA5String& constraint) {
     NUV_TRACE_SCOPE("matchURI");
-    return matchText(NUVASNGeneralName::URI, name, constraint);
+    return matchText(NUVASNGeneralName::URI, NUVNameForm::text(name), constraint);
 }
 
 bool NUVNameState::matchIPAddress(const NUVASNOctetString& name, const NUVASNOctetString& constraint) {
@@ -164,7 +166,9 @@ bool NUVNameState::matchIPAddress(const NUVASNOctetString& name, const NUVASNOct
 
 bool NUVNameState::matchPattern(const NUVASNCBuffer& name, const NUVASNCBuffer& constraint) {
     NUV_TRACE_SCOPE("matchPattern");
-    return endsFitting(name, constraint, NUVNameForm::patternFits);
+    const uint32_t lc = constraint.length;
+    return lc <= name.length && strnIA5cmp(name.data + name.length - lc, constraint.data, lc) &&
+           NUVNameForm::patternFits(name, lc);
 }
 
 bool NUVNameState::strnIA5cmp(const unsigned char* a, const unsigned char* b, uint32_t n) {
@@ -174,16 +178,14 @@ bool NUVNameState::strnIA5cmp(const unsigned char* a, const unsigned char* b, ui
     return true;
 }
 
-// The name is read first, so that a malformed one fails before the subtree is looked at.
-bool NUVNameState::matchText(int form, const NUVASNIA5String& name, const NUVASNIA5String& constraint) {
-    const NUVBuffer text = NUVNameForm::text(name);
+// The name is read first, so that a malformed one fails before the subtree
+// is looked at. Compared by their exact keys, as a permitted set's index
+// compares them.
+bool NUVNameState::matchText(int form, const NUVBuffer& name, const NUVASNIA5String& constraint) {
     const NUVBuffer subtree = NUVNameForm::text(constraint);
     NUVASNCBuffer part;
-    return NUVNameForm::matchedPart(form, text.get(), part) &&
-           endsFitting(part, NUVNameForm::withoutRootDot(subtree.get()), NUVNameForm::fits(form));
-}
-
-bool NUVNameState::endsFitting(const NUVASNCBuffer& name, const NUVASNCBuffer& constraint, NUVNameForm::Fits fits) {
-    const uint32_t lc = constraint.length;
-    return lc <= name.length && strnIA5cmp(name.data + name.length - lc, constraint.data, lc) && fits(name, lc);
+    if (!NUVNameForm::matchedPart(form, name.get(), part)) return false;
+    const NUVASNCBuffer bound = NUVNameForm::withoutRootDot(subtree.get());
+    return NUVPrefixIndex<std::string>::begins(NUVNameForm::textKey(form, bound), NUVNameForm::textKey(form, part)) &&
+           NUVNameForm::fits(form)(part, bound.length);
 }

@@ -4,10 +4,21 @@
 // subtrees, built empty. Over a chain the permitted sets only narrow and
 // the excluded sets only grow.
 //
-// Names are tested against a whole set through an index of the set (built
-// on first use, dropped when the set changes), so that a certificate with
-// many names under many subtrees costs one search per name. The matchers
-// test one name against one subtree and follow the rules of a permitted set.
+// Where the matching lives, so that a change lands where it counts:
+// - Validation runs isPermitted and isExcluded, which test a name against a
+//   whole set through an index of the set (NUVNameIndex, built on first use,
+//   dropped when the set changes), so that a certificate with many names
+//   under many subtrees costs one search per name. The index reads a
+//   permitted set exactly and an excluded set loosely (NUVNameForm): an
+//   exclusion catches more than a permitted subtree admits, never less.
+// - intersectWith narrows a set by the exact subtree keys of NUVNameForm,
+//   not by the matchers.
+// - The matchers (patternMatches and the match functions) test one name
+//   against one subtree under the exact reading of a permitted set, from
+//   the same rules of NUVNameForm. Validation does not call them; they are
+//   the single-pair reference the tests and the fuzz target hold the index
+//   to: a permitted set answers as its subtrees do one by one, and an
+//   excluded set catches at least what they match.
 #ifndef NUVNAMESTATE_H
 #define NUVNAMESTATE_H
 
@@ -36,13 +47,18 @@ public:
     bool haveConstraints() const;
     // Every set is universal.
     bool unboundedConstraints() const;
-    // Tests of a name against the set of its form. Names of a form without
-    // a set are never constrained. A name its form's rules cannot read (a
-    // URI without a plain host, a malformed dNSName or mailbox) lies within
-    // no permitted subtree and counts as excluded under any excluded one;
-    // an excluded set also catches a wildcard dNSName that may stand for a
-    // name it holds, and a directoryName that matches one of its subtrees
-    // under a looser comparison of attribute values.
+    // Tests of a name against the set of its form, an SmtpUTF8Mailbox
+    // otherName against the rfc822Name set (NUVNameForm::constrainedForm).
+    // Names of a form without a set are never constrained. A name its
+    // form's rules cannot read (a URI without a plain host, a malformed
+    // dNSName or mailbox, a mailbox with a domain that is not ASCII) lies
+    // within no permitted subtree and counts as excluded under any excluded
+    // one. An excluded set also catches, under the loose reading, a mailbox
+    // whose local part differs only in case, an address of the other family
+    // in its IPv4-mapped form, a dNSName below the domain of a leading-dot
+    // subtree, a wildcard dNSName that may stand for a name it holds, and a
+    // directoryName that matches one of its subtrees under a looser
+    // comparison of attribute values.
     bool isPermitted(const NUVASNGeneralName& name) const;
     bool isExcluded(const NUVASNGeneralName& name) const;
 
@@ -57,8 +73,9 @@ public:
     // The set of form 0 to 7.
     const NUVNameStateImpl& subtreeSet(int form) const { return *sets[form]; }
 
-    // Whether name lies within the subtree constraint, of the same form;
-    // 571004 for a form without matcher.
+    // Whether name lies within the subtree constraint, of the same form (an
+    // SmtpUTF8Mailbox within an rfc822Name subtree); 571004 for a form
+    // without matcher.
     static bool patternMatches(const NUVASNGeneralName& name, const NUVASNGeneralName& constraint);
     static bool matchRFC822(const NUVASNIA5String& name, const NUVASNIA5String& constraint);
     static bool matchDNS(const NUVASNIA5String& name, const NUVASNIA5String& constraint);
@@ -72,10 +89,8 @@ public:
     static bool strnIA5cmp(const unsigned char* a, const unsigned char* b, uint32_t n);
 
 private:
-    // The matched part of a name of a text form lies within the subtree.
-    static bool matchText(int form, const NUVASNIA5String& name, const NUVASNIA5String& constraint);
-    // constraint ends name, ignoring case, where the form's fit rule allows.
-    static bool endsFitting(const NUVASNCBuffer& name, const NUVASNCBuffer& constraint, NUVNameForm::Fits fits);
+    // The matched part of the text of a name of a text form lies within the subtree.
+    static bool matchText(int form, const NUVBuffer& name, const NUVASNIA5String& constraint);
     static bool hasSet(int form) { return form >= 0 && form < kForms; }
     static void checkForms(const Subtrees& subtrees);
     void insertCopy(int form, const NUVASNGeneralName& base);

@@ -8,8 +8,8 @@ TestDer::Bytes bytesOf(const std::string& text) { return TestDer::Bytes(text.beg
 
 }
 
-TestGeneralName::TestGeneralName(int type, Bytes value, TestName name)
-    : type_(type), value_(std::move(value)), name_(std::move(name)) {}
+TestGeneralName::TestGeneralName(int type, Bytes value, TestName name, std::string typeId)
+    : type_(type), value_(std::move(value)), name_(std::move(name)), typeId_(std::move(typeId)) {}
 
 TestGeneralName TestGeneralName::email(const std::string& address) { return {GEN_EMAIL, bytesOf(address)}; }
 
@@ -21,11 +21,27 @@ TestGeneralName TestGeneralName::ip(const Bytes& bytes) { return {GEN_IPADD, byt
 
 TestGeneralName TestGeneralName::dirName(const TestName& name) { return {GEN_DIRNAME, {}, name}; }
 
+TestGeneralName TestGeneralName::otherName(const std::string& typeId, const Bytes& value) {
+    return {GEN_OTHERNAME, value, {}, typeId};
+}
+
+TestGeneralName TestGeneralName::smtpUtf8Mailbox(const std::string& mailbox) {
+    return otherName("1.3.6.1.5.5.7.8.9", TestDer::text(V_ASN1_UTF8STRING, mailbox));
+}
+
 TestGeneralName::Bytes TestGeneralName::der() const {
     OsslPtr<GENERAL_NAME, GENERAL_NAME_free> name(GENERAL_NAME_new());
     TestDer::check(name != nullptr, "GeneralName");
     if (type_ == GEN_DIRNAME) {
         GENERAL_NAME_set0_value(name.get(), type_, name_.x509().release());
+    } else if (type_ == GEN_OTHERNAME) {
+        OsslPtr<ASN1_OBJECT, ASN1_OBJECT_free> typeId(OBJ_txt2obj(typeId_.c_str(), 1));
+        const unsigned char* cursor = value_.data();
+        OsslPtr<ASN1_TYPE, ASN1_TYPE_free> value(d2i_ASN1_TYPE(nullptr, &cursor, static_cast<long>(value_.size())));
+        TestDer::check(typeId && value && GENERAL_NAME_set0_othername(name.get(), typeId.get(), value.get()) == 1,
+                       "otherName");
+        typeId.release();
+        value.release();
     } else {
         OsslPtr<ASN1_STRING, ASN1_STRING_free> value(
             ASN1_STRING_type_new(type_ == GEN_IPADD ? V_ASN1_OCTET_STRING : V_ASN1_IA5STRING));

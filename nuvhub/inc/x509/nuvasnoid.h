@@ -43,6 +43,9 @@ struct NUVASNOID {
     // emailAddress attribute of a distinguished name (PKCS #9).
     static constexpr unsigned long VALUE_EmailAddress[] = {1, 2, 840, 113549, 1, 9, 1};
 
+    // otherName type of an internationalized mailbox (RFC 9598).
+    static constexpr unsigned long VALUE_SmtpUTF8Mailbox[] = {1, 3, 6, 1, 5, 5, 7, 8, 9};
+
     // Extended key usage purposes.
     static constexpr unsigned long VALUE_ExtendedKeyUsage_serverAuth[] = {1, 3, 6, 1, 5, 5, 7, 3, 1};
     static constexpr unsigned long VALUE_ExtendedKeyUsage_clientAuth[] = {1, 3, 6, 1, 5, 5, 7, 3, 2};
