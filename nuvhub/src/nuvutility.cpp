@@ -7,6 +7,7 @@
 #include "asnbase/nuvasnerrors.h"
 #include "nuvbuffer.h"
 #include "nuvvalerrors.h"
+#include "val/nuvdirerrors.h"
 
 namespace {
 
@@ -94,6 +95,15 @@ constexpr ErrorText kErrorTexts[] = {
     {NUVASN_ERR_LENGTH, "ASN.1 length malformed or too large"},
     {NUVASN_ERR_POLYMORPHIC, "Attempted to implicitly tag polymorphic object"},
     {NUVASN_ERR_NOT_ALLOWED, "ASN.1 value not allowed"},
+    {NUVDIR_ERR_BAD_URL, "Directory URL malformed or unusable"},
+    {NUVDIR_ERR_SERVER_NOT_ALLOWED, "Directory server not allowed for this source"},
+    {NUVDIR_ERR_UNREACHABLE, "Directory server unreachable or connection lost"},
+    {NUVDIR_ERR_TIMEOUT, "Directory server did not answer in time"},
+    {NUVDIR_ERR_BIND, "Directory server refused the bind"},
+    {NUVDIR_ERR_SIZE_CAP, "Directory answer larger than the size cap"},
+    {NUVDIR_ERR_REFUSED, "Directory server refused the search"},
+    {NUVDIR_ERR_CLIENT, "LDAP client library failure"},
+    {NUVDIR_ERR_BAD_SETTING, "Directory source setting out of range"},
 };
 
 constexpr bool sortedByCode() {
