@@ -33,6 +33,8 @@ const Option kOptions[] = {
     {.name = "--crls", .arg = "F", .help = "CRLs and ARLs", .list = &NUVHostOptions::crls},
     {.name = "--extra", .arg = "F", .help = "certificates handed with the call (every one in the file)",
      .list = &NUVHostOptions::extra},
+    {.name = "--ldap", .arg = "URL", .help = "a directory (ldap://host[:port]) asked for certificates and CRLs",
+     .list = &NUVHostOptions::ldap},
     {.help = "What to do (default: validate each TARGET, building its path):"},
     {.name = "--chain", .help = "the TARGET files are one whole chain, trust anchor first", .group = "operation",
      .toggle = &NUVHostOptions::chain},
