@@ -15,6 +15,7 @@
 #include "nuvpkixvalidator.h"
 #include "support/certbuilder.h"
 #include "support/crlbuilder.h"
+#include "support/pkitsdata.h"
 #include "support/recordingtrace.h"
 #include "support/testchain.h"
 #include "support/testslapd.h"
@@ -330,7 +331,7 @@ TEST_F(LdapDataSourceTest, AnAnswerOverTheSizeCapFailsAndTheSourceRecovers) {
     EXPECT_EQ(found(source()->getCRLsBySubject(*nameOf(ca))), std::vector<Bytes>{bigCrl});
 }
 
-TEST_F(LdapDataSourceTest, ASilentOrStoppedServerFailsWithinTheTimeOut) {
+TEST_F(LdapDataSourceTest, ASilentRestartedOrStoppedServer) {
     const TestName ca{{"O", "Test"}, {"CN", "Live CA"}};
     const Bytes crlDer = crl(ca, 1);
     slapd.add(ca, {{"certificateRevocationList;binary", {crlDer}}});
@@ -341,6 +342,10 @@ TEST_F(LdapDataSourceTest, ASilentOrStoppedServerFailsWithinTheTimeOut) {
     slapd.pause();
     EXPECT_EQ(dirError([&] { delete ldap->getCRLsBySubject(*nameOf(ca)); }), NUVDIR_ERR_TIMEOUT);
     slapd.resume();
+    EXPECT_EQ(found(ldap->getCRLsBySubject(*nameOf(ca))), std::vector<Bytes>{crlDer});
+
+    // The kept connection died with the server: a fresh one serves.
+    ASSERT_TRUE(slapd.restart()) << slapd.failure();
     EXPECT_EQ(found(ldap->getCRLsBySubject(*nameOf(ca))), std::vector<Bytes>{crlDer});
 
     slapd.stop();
@@ -397,6 +402,26 @@ TEST_F(LdapDataSourceTest, PathBuildingFindsAnIntermediateKeptOnlyInTheDirectory
         method.certDSList().push_back(&ldap);
         EXPECT_EQ(chain.validator({anchor})->validateCertificate(*target, nullptr), 0) << c.attribute;
         method.certDSList().pop_back();
+    }
+}
+
+// The CRLs of a PKI filed as a directory publishes them, under their
+// issuers' entries: the names PKITS gives its CAs are found as they are.
+TEST(LdapDataSourcePkits, CrlsFiledUnderTheirIssuersAreFoundByTheIssuerName) {
+    const std::filesystem::path crls = PkitsData::dir() / "crls";
+    const std::vector<std::filesystem::path> files = {crls / "TrustAnchorRootCRL.crl", crls / "GoodCACRL.crl"};
+    for (const auto& file : files)
+        if (PkitsData::read(file).empty()) GTEST_SKIP() << "PKITS data not found under " << PkitsData::dir();
+    TestSlapd slapd({"c=US"});
+    if (!slapd.running()) GTEST_SKIP() << "no test directory server: " << slapd.failure();
+    EXPECT_EQ(slapd.addCrlsByIssuer(files), (std::vector<std::string>{"CN=Good CA,O=Test Certificates 2011,C=US",
+                                                                      "CN=Trust Anchor,O=Test Certificates 2011,C=US"}));
+    NUVLdapDataSource ldap(slapd.url());
+    for (const auto& file : files) {
+        const Bytes der = PkitsData::read(file);
+        NUVASNCertificateList crl(0);
+        NUVASNUtility::setDEREncoding(NUVASNCBuffer(der.data(), static_cast<uint32_t>(der.size())), crl);
+        EXPECT_EQ(found(ldap.getCRLsBySubject(crl.issuer())), std::vector<Bytes>{der}) << file;
     }
 }
 

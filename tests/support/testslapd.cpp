@@ -196,7 +196,8 @@ TestSlapd::TestSlapd(const std::vector<std::string>& suffixes) : suffixes_(suffi
         }
     }
     writeConfig(suffixes);
-    for (int attempt = 0; attempt < kStartAttempts && !running(); ++attempt) start();
+    // Another process may take the port between its choice and the start.
+    for (int attempt = 0; attempt < kStartAttempts && !running(); ++attempt) start(freePort());
 }
 
 TestSlapd::~TestSlapd() { stop(); }
@@ -225,8 +226,8 @@ void TestSlapd::writeConfig(const std::vector<std::string>& suffixes) const {
     dir_.write("manager.pw", std::string(managerPassword()));
 }
 
-bool TestSlapd::start() {
-    port_ = freePort();
+bool TestSlapd::start(int port) {
+    port_ = port;
     const fs::path pidFile = dir_.path() / "slapd.pid";
     fs::remove(pidFile);
     // -d keeps the server in the foreground, so that the process started is
@@ -262,6 +263,11 @@ void TestSlapd::stop() {
     kill(pid_, SIGTERM);
     if (!reap(pid_, kStopLimit)) forceEnd(pid_);
     pid_ = -1;
+}
+
+bool TestSlapd::restart() {
+    stop();
+    return start(port_);
 }
 
 void TestSlapd::pause() {

@@ -69,13 +69,16 @@ public:
     // does) but answers nothing, and one that answers again.
     void pause();
     void resume();
+    // Stops the server and starts it again on the same port with the same
+    // databases; false, and not running, when it does not come back.
+    bool restart();
 
     // The RFC 2253 text that OpenSSL gives a DER Name.
     static std::string dnOf(const TestDer::Bytes& nameDer);
 
 private:
     void writeConfig(const std::vector<std::string>& suffixes) const;
-    bool start();
+    bool start(int port);
     // The add records of the missing entries above and at `dn`, and the
     // modify record of an entry that is there, in LDIF.
     std::string ldifFor(const Entry& entry);
