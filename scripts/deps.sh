@@ -4,8 +4,9 @@
 # fuzz targets need; `deps.sh memcheck` also installs valgrind.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libssl-dev openssl libcurl4-openssl-dev
-          libgtest-dev libgmock-dev libbenchmark-dev python3)
+# slapd and ldap-utils run the directory tests' own throw-away server.
+packages=(cmake g++ make pkg-config libssl-dev openssl libcurl4-openssl-dev libldap-dev
+          libgtest-dev libgmock-dev libbenchmark-dev python3 slapd ldap-utils)
 case "${1:-}" in
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     memcheck) packages+=(valgrind) ;;

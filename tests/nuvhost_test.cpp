@@ -19,7 +19,9 @@
 #include "nuvutility.h"
 #include "support/certbuilder.h"
 #include "support/tempdir.h"
+#include "support/testchain.h"
 #include "support/testkey.h"
+#include "support/testslapd.h"
 
 extern char** environ;
 
@@ -149,6 +151,7 @@ TEST(NUVHostCommandLine, UsageErrorsExitTwoNamingTheFault) {
         {{"verify", "--x509", "--ssl-server", "x.pem"}, "--ssl-server"},
         {{"verify", "--ssl-client", "--x509", "x.pem"}, "--ssl-client"},
         {{"verify", "--trust", "r.pem", "--trust-self-signed", "x.pem"}, "--trust and --trust-self-signed"},
+        {{"verify", "--trust-self-signed", "--ldap", "ldap://127.0.0.1/o=Test", "x.pem"}, "--ldap"},
     };
     for (const Case& c : cases) {
         const HostRun run = runHost(c.args);
@@ -317,6 +320,35 @@ TEST(NUVHostSample, TraceFileRecordsTheLoadedPlugin) {
     EXPECT_NE(run.exitStatus, 2) << run.err;
     // Tracing starts before the plug-in is loaded, so its start-up record is there.
     EXPECT_NE(readText(trace).find(fs::canonical(kBinDir / "libnuv7ostl_64.so").string()), std::string::npos);
+}
+
+TEST(NUVHostDirectory, PathsAreBuiltThroughTheDirectoryWhileItAnswers) {
+    TestSlapd slapd;
+    if (!slapd.running()) GTEST_SKIP() << "no test directory server: " << slapd.failure();
+    const TestChain chain;
+    const std::vector<TestDer::Bytes> ders = chain.der(3);
+    slapd.add(TestChain::name(2), {{"cACertificate;binary", {ders[1]}}});
+    TempDir dir;
+    const std::string anchor = dir.write("anchor.der", ders[0]).string();
+    const std::string target = dir.write("ee.der", ders[2]).string();
+    const auto statusWith = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> args{"verify", "--trust", anchor};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(target);
+        const HostRun run = runHost(args);
+        const std::vector<std::string> lines = linesOf(run.out);
+        if (lines.size() != 1u) {
+            ADD_FAILURE() << run.out << run.err;
+            return -1;
+        }
+        const int status = statusOf(lines[0]);
+        EXPECT_EQ(run.exitStatus, exitFor({status})) << run.err;
+        return status;
+    };
+    EXPECT_EQ(statusWith({"--ldap", slapd.url()}), 0);
+    EXPECT_NE(statusWith({}), 0);
+    slapd.stop();
+    EXPECT_NE(statusWith({"--ldap", slapd.url()}), 0);
 }
 
 }  // namespace

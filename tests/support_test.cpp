@@ -23,6 +23,7 @@
 #include "nuvutility.h"
 #include "nuvvalerrors.h"
 #include "sys/nuvsysclock.h"
+#include "val/nuvdirerrors.h"
 #include "sys/nuvsysfile.h"
 #include "sys/nuvsysrandom.h"
 #include "val/nuvhttperrors.h"
@@ -74,6 +75,8 @@ TEST(ErrorString, EveryStatusHasItsOwnText) {
         NUVHTTP_ERR_BAD_URL, NUVHTTP_ERR_UNSUPPORTED_SCHEME, NUVHTTP_ERR_RESOLVE, NUVHTTP_ERR_CONNECT,
         NUVHTTP_ERR_TIMEOUT, NUVHTTP_ERR_STATUS, NUVHTTP_ERR_TOO_MANY_REDIRECTS, NUVHTTP_ERR_REDIRECT_REFUSED,
         NUVHTTP_ERR_BODY_TOO_LARGE, NUVHTTP_ERR_TRANSFER,
+        NUVDIR_ERR_BAD_URL, NUVDIR_ERR_SERVER_NOT_ALLOWED, NUVDIR_ERR_UNREACHABLE, NUVDIR_ERR_TIMEOUT, NUVDIR_ERR_BIND,
+        NUVDIR_ERR_SIZE_CAP, NUVDIR_ERR_REFUSED, NUVDIR_ERR_CLIENT, NUVDIR_ERR_BAD_SETTING,
     };
     std::set<std::string> texts;
     for (int code : codes) {

@@ -7,6 +7,7 @@
 #include "asnbase/nuvasnerrors.h"
 #include "nuvbuffer.h"
 #include "nuvvalerrors.h"
+#include "val/nuvdirerrors.h"
 #include "val/nuvhttperrors.h"
 
 namespace {
@@ -105,6 +106,15 @@ constexpr ErrorText kErrorTexts[] = {
     {NUVHTTP_ERR_REDIRECT_REFUSED, "HTTP redirect to a scheme other than http refused"},
     {NUVHTTP_ERR_BODY_TOO_LARGE, "HTTP answer body over the size limit"},
     {NUVHTTP_ERR_TRANSFER, "HTTP transfer failed"},
+    {NUVDIR_ERR_BAD_URL, "Directory URL malformed or unusable"},
+    {NUVDIR_ERR_SERVER_NOT_ALLOWED, "Directory server not allowed for this source"},
+    {NUVDIR_ERR_UNREACHABLE, "Directory server unreachable or connection lost"},
+    {NUVDIR_ERR_TIMEOUT, "Directory server did not answer in time"},
+    {NUVDIR_ERR_BIND, "Directory server refused the bind"},
+    {NUVDIR_ERR_SIZE_CAP, "Directory answer larger than the size cap"},
+    {NUVDIR_ERR_REFUSED, "Directory server refused the search"},
+    {NUVDIR_ERR_CLIENT, "LDAP client library failure"},
+    {NUVDIR_ERR_BAD_SETTING, "Directory source setting out of range"},
 };
 
 constexpr bool sortedByCode() {

@@ -8,6 +8,7 @@
 #include "nuvhostcertreader.h"
 #include "nuvhosterror.h"
 #include "val/nuvdirectorydatasource.h"
+#include "val/nuvldapdatasource.h"
 #include "x509/nuvasnoid.h"
 
 NUVHostMethod::NUVHostMethod(const NUVHostOptions& options)
@@ -15,6 +16,7 @@ NUVHostMethod::NUVHostMethod(const NUVHostOptions& options)
     addSources(options.trust, method_->trustPointList());
     addSources(options.certs, method_->certDSList());
     addSources(options.crls, method_->crlDSList());
+    addDirectories(options.ldap);
     for (const NUVHostOptions::FlagSetting& flag : options.methodFlags) (*method_).*flag.field = flag.value;
     method_->ocspResponderURL = NUVBuffer(options.ocspUrl);
     if (!options.ocspSignerKey.empty()) setSigner(options.ocspSignerKey, options.ocspSignerCert);
@@ -30,6 +32,20 @@ void NUVHostMethod::addSources(const std::vector<std::string>& paths, NUVDataSou
             throw NUVHostError(source->warnings().front().str(), false);
         for (const NUVString& warning : source->warnings()) std::cerr << "nuvhost: skipped " << warning << '\n';
         list.push_back(source.get());
+        sources_.push_back(std::move(source));
+    }
+}
+
+void NUVHostMethod::addDirectories(const std::vector<std::string>& urls) {
+    for (const std::string& url : urls) {
+        std::unique_ptr<NUVDataSource> source;
+        try {
+            source = std::make_unique<NUVLdapDataSource>(url);
+        } catch (const NUVException& e) {
+            throw NUVHostError("--ldap: " + e.getMessage().str(), true);
+        }
+        method_->certDSList().push_back(source.get());
+        method_->crlDSList().push_back(source.get());
         sources_.push_back(std::move(source));
     }
 }

@@ -28,6 +28,9 @@ public:
 private:
     // One store per path, appended to `list`.
     void addSources(const std::vector<std::string>& paths, NUVDataSourceList& list);
+    // One directory source per URL, each appended to both the certificate
+    // and the CRL source lists.
+    void addDirectories(const std::vector<std::string>& urls);
     void setSigner(const std::string& keyFile, const std::string& certificateFile);
     // sha256WithRSAEncryption or ecdsa-with-SHA256, after the type of the
     // signer's key.

@@ -34,6 +34,8 @@ const Option kOptions[] = {
     {.name = "--crls", .arg = "F", .help = "CRLs and ARLs", .list = &NUVHostOptions::crls},
     {.name = "--extra", .arg = "F", .help = "certificates handed with the call (every one in the file)",
      .list = &NUVHostOptions::extra},
+    {.name = "--ldap", .arg = "URL", .help = "a directory (ldap://host[:port]) asked for certificates and CRLs",
+     .list = &NUVHostOptions::ldap},
     {.help = "Without --trust (unsafe: anyone can make a certificate that validates):"},
     {.name = "--trust-self-signed", .help = "take every self-signed certificate as a trust anchor",
      .group = "trust source", .toggle = &NUVHostOptions::trustSelfSigned},

@@ -37,6 +37,8 @@ public:
     std::vector<std::string> certs;
     std::vector<std::string> crls;
     std::vector<std::string> extra;
+    // Directory servers, each both a certificate and a CRL source.
+    std::vector<std::string> ldap;
     // --time as given, and the time it names.
     std::string time;
     std::optional<time_t> fixedTime;
