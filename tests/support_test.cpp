@@ -69,7 +69,7 @@ TEST(ErrorString, EveryStatusHasItsOwnText) {
         575042, 575043, 575044, 575045, 575046, 575047, 575048, 575049, 575050, 575051, 575052, 575053,
         575054, 575055, 575056, 575057, 575058, 575060, 575061, 575062, 575063, 575065, 575067, 575068,
         575069, 575070, 575071, 0x4E80001, 0x4E80002, 0x4E80003, 0x4E80004, 0x4E80005, 0x4E80006,
-        0x4E80007, 0x4E80008, 0x4E80009, 0x4E8000A, 0x4E8000B, 0x4E8000E, 0x4E80016,
+        0x4E80007, 0x4E80008, 0x4E80009, 0x4E8000A, 0x4E8000B, 0x4E8000C, 0x4E8000E, 0x4E80016,
     };
     std::set<std::string> texts;
     for (int code : codes) {
@@ -87,7 +87,7 @@ TEST(ErrorString, EveryStatusHasItsOwnText) {
 TEST(ErrorString, UnknownCodesNameTheCode) {
     EXPECT_EQ(NUVUtility::getErrorString(575006).str(), "Unknown error 575006");
     EXPECT_EQ(NUVUtility::getErrorString(-1).str(), "Unknown error -1");
-    EXPECT_EQ(NUVUtility::getErrorString(0x4E8000C).str(), "Unknown error 82313228");
+    EXPECT_EQ(NUVUtility::getErrorString(0x4E8000D).str(), "Unknown error 82313229");
 }
 
 TEST(HexText, UpperCasePairsWithAndWithoutSeparators) {

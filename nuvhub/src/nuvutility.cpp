@@ -91,7 +91,8 @@ constexpr ErrorText kErrorTexts[] = {
     {NUVASN_ERR_INDEFINITE, "ASN.1 indefinite length not permitted"},
     {NUVASN_ERR_RANGE, "ASN.1 number out of range"},
     {NUVASN_ERR_INVALID, "ASN.1 object holds no valid value"},
-    {NUVASN_ERR_LENGTH, "ASN.1 length malformed or too large"},
+    {NUVASN_ERR_LENGTH, "ASN.1 length malformed, too large or not in its shortest form"},
+    {NUVASN_ERR_CONSTRUCTED, "ASN.1 constructed form of a primitive type"},
     {NUVASN_ERR_POLYMORPHIC, "Attempted to implicitly tag polymorphic object"},
     {NUVASN_ERR_NOT_ALLOWED, "ASN.1 value not allowed"},
 };

@@ -29,14 +29,12 @@ void NUVASNAny::invalidate_encoding() {
     encodingCurrent_ = false;
 }
 
-// An element of any type is taken whole. Indefinite lengths are refused:
-// finding their end would mean decoding an unknown structure.
+// An element of any type is taken whole.
 int NUVASNAny::read(NUVASNCBuffer& cursor) {
     NUVASNHeader header;
     int rc = NUVASNHeader::parse(cursor, header);
     if (rc != 0) return rc;
     if (!matches(header.cls, header.constructed, header.tag)) return NUVASN_ERR_TAG;
-    if (header.indefinite) return NUVASN_ERR_INDEFINITE;
     uint32_t total = header.headerLength + header.length;
     empty();
     keep_bytes(element_, cursor.data, total);
