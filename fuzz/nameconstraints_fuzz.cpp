@@ -77,8 +77,7 @@ void checkStates(const NUVASNXNameConstraints& constraints, const GeneralNames& 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NUVASNHeader header;
-    if (NUVASNHeader::parse(NUVASNCBuffer(data, static_cast<uint32_t>(size)), header) != 0 || header.indefinite)
-        return 0;
+    if (NUVASNHeader::parse(NUVASNCBuffer(data, static_cast<uint32_t>(size)), header) != 0) return 0;
     const size_t split = header.headerLength + header.length;
     NUVASNXNameConstraints constraints(0);
     GeneralNames names(0);

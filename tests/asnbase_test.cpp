@@ -60,13 +60,7 @@ public:
     explicit Nest(NUVASNSecurityType security) : NUVASNSequenceOf<Nest>(security) {}
 };
 
-Bytes nested(int depth, bool indefinite) {
-    if (indefinite) {
-        Bytes out;
-        for (int i = 0; i < depth; ++i) out.insert(out.end(), {0x30, 0x80});
-        for (int i = 0; i < depth; ++i) out.insert(out.end(), {0x00, 0x00});
-        return out;
-    }
+Bytes nested(int depth) {
     Bytes out = hex("30 00");
     for (int i = 1; i < depth; ++i) out = TestDer::tlv(0x30, out);
     return out;
@@ -116,6 +110,9 @@ void PrintTo(const Malformed& c, std::ostream* out) { *out << c.name; }
 Bytes utc(const char* text) { return TestDer::text(TestDer::UtcTime, text); }
 Bytes generalized(const char* text) { return TestDer::text(TestDer::GeneralizedTime, text); }
 
+// "Evil" as BER may write it: a constructed UTF8String of "Ev" and "il".
+const Bytes kSplitUtf8 = hex("2C 08 0C 02 45 76 0C 02 69 6C");
+
 const Malformed kMalformed[] = {
     {"TruncatedHeader", make<NUVASNInteger>, hex("02"), NUVASN_ERR_TRUNCATED},
     {"TruncatedLongFormTag", make<NUVASNInteger>, hex("1F 81"), NUVASN_ERR_TRUNCATED},
@@ -124,10 +121,29 @@ const Malformed kMalformed[] = {
     {"LongLengthBeyondInput", make<NUVASNOctetString>, hex("04 82 01 00 00"), NUVASN_ERR_TRUNCATED},
     {"TruncatedLengthOctets", make<NUVASNOctetString>, hex("04 84 00 00"), NUVASN_ERR_TRUNCATED},
     {"FiveOctetLength", make<NUVASNOctetString>, hex("04 85 00 00 00 00 01 00"), NUVASN_ERR_LENGTH},
+    // DER lengths: definite, and in as few octets as they take.
+    {"LongFormLengthThatFitsShortForm", make<NUVASNOctetString>, hex("04 81 05 01 02 03 04 05"), NUVASN_ERR_LENGTH},
+    {"LongFormLengthWithLeadingZero", make<NUVASNOctetString>, hex("04 82 00 05 01 02 03 04 05"), NUVASN_ERR_LENGTH},
+    {"LongFormLengthWithLeadingZeroAbove127", make<NUVASNOctetString>,
+     TestDer::cat({hex("04 82 00 80"), Bytes(0x80, 0x41)}), NUVASN_ERR_LENGTH},
     {"IndefiniteLengthOnPrimitive", make<NUVASNOctetString>, hex("04 80 01 00 00"), NUVASN_ERR_INDEFINITE},
+    {"IndefiniteLengthOfList", make<IntList>, hex("30 80 02 01 01 00 00"), NUVASN_ERR_INDEFINITE},
+    {"IndefiniteLengthInsideList", make<NUVASNSequenceOf<IntList>>, hex("30 07 30 80 02 01 01 00 00"),
+     NUVASN_ERR_INDEFINITE},
+    {"IndefiniteLengthOfExplicitTag", make<NUVASNExplicit<NUVASNInteger, 2, 0>>, hex("A0 80 02 01 05 00 00"),
+     NUVASN_ERR_INDEFINITE},
     {"WrongTag", make<NUVASNInteger>, hex("04 01 05"), NUVASN_ERR_TAG},
-    {"ConstructedFormOfPrimitive", make<NUVASNOctetString>, hex("24 03 04 01 00"), NUVASN_ERR_TAG},
+    // DER encodes strings and the other simple types primitive only.
+    {"ConstructedOctetString", make<NUVASNOctetString>, hex("24 06 04 01 41 04 01 42"), NUVASN_ERR_CONSTRUCTED},
+    {"ConstructedBitString", make<NUVASNBitString>, hex("23 08 03 02 00 41 03 02 00 42"), NUVASN_ERR_CONSTRUCTED},
+    {"ConstructedUtf8String", make<NUVASNCharString>, kSplitUtf8, NUVASN_ERR_CONSTRUCTED},
+    {"ConstructedIa5String", make<NUVASNIA5String>, hex("36 06 16 01 61 16 01 62"), NUVASN_ERR_CONSTRUCTED},
+    {"ConstructedImplicitOctetString", make<NUVASNImplicit<NUVASNOctetString, 2, 0>>, hex("A0 03 04 01 41"),
+     NUVASN_ERR_CONSTRUCTED},
+    {"SequenceMemberInConstructedForm", make<Sample>, TestDer::sequence({hex("22 03 02 01 05"), kKind123}),
+     NUVASN_ERR_CONSTRUCTED},
     {"BooleanOfTwoOctets", make<NUVASNBoolean>, hex("01 02 FF 00"), NUVASN_ERR_BAD_VALUE},
+    {"BooleanTrueOtherThanFF", make<NUVASNBoolean>, hex("01 01 01"), NUVASN_ERR_BAD_VALUE},
     {"EmptyInteger", make<NUVASNInteger>, hex("02 00"), NUVASN_ERR_BAD_VALUE},
     {"NullWithContents", make<NUVASNNull>, hex("05 01 00"), NUVASN_ERR_BAD_VALUE},
     {"EmptyObjectId", make<NUVASNObjectID>, hex("06 00"), NUVASN_ERR_BAD_VALUE},
@@ -149,18 +165,42 @@ const Malformed kMalformed[] = {
     {"UtcTimeFebruary30", make<NUVASNUTCTime>, utc("490230000000Z"), NUVASN_ERR_BAD_VALUE},
     {"UtcTimeWithoutZone", make<NUVASNUTCTime>, utc("490101000000"), NUVASN_ERR_BAD_VALUE},
     {"UtcTimeBadOffset", make<NUVASNUTCTime>, utc("490101000000+2400"), NUVASN_ERR_BAD_VALUE},
+    // Times in the DER forms only: seconds written, Z, no fraction.
+    {"UtcTimeWithoutSeconds", make<NUVASNUTCTime>, utc("4901010000Z"), NUVASN_ERR_BAD_VALUE},
+    {"UtcTimeWithOffset", make<NUVASNUTCTime>, utc("490101000000+0100"), NUVASN_ERR_BAD_VALUE},
+    {"UtcTimeWithFraction", make<NUVASNUTCTime>, utc("490101000000.5Z"), NUVASN_ERR_BAD_VALUE},
+    {"UtcTimeWithLowerCaseZone", make<NUVASNUTCTime>, utc("490101000000z"), NUVASN_ERR_BAD_VALUE},
+    {"GeneralizedTimeWithFraction", make<NUVASNGeneralizedTime>, generalized("20500101000000.5Z"),
+     NUVASN_ERR_BAD_VALUE},
+    {"GeneralizedTimeWithOffset", make<NUVASNGeneralizedTime>, generalized("20500101000000+0100"),
+     NUVASN_ERR_BAD_VALUE},
+    {"GeneralizedTimeWithoutZone", make<NUVASNGeneralizedTime>, generalized("20500101000000"), NUVASN_ERR_BAD_VALUE},
+    {"GeneralizedTimeWithoutSeconds", make<NUVASNGeneralizedTime>, generalized("205001010000Z"),
+     NUVASN_ERR_BAD_VALUE},
+    {"GeneralizedTimeOfHoursOnly", make<NUVASNGeneralizedTime>, generalized("2050010100Z"), NUVASN_ERR_BAD_VALUE},
+    {"TimeWithOffset", make<NUVASNOrvelTime>, generalized("20500101000000-0100"), NUVASN_ERR_BAD_VALUE},
     {"GeneralizedTimeFebruary29NotLeap", make<NUVASNGeneralizedTime>, generalized("21000229000000Z"),
      NUVASN_ERR_BAD_VALUE},
     {"GeneralizedTimeHour24", make<NUVASNGeneralizedTime>, generalized("20240101240000Z"), NUVASN_ERR_BAD_VALUE},
     {"GeneralizedTimeEmptyFraction", make<NUVASNGeneralizedTime>, generalized("20240101000000.Z"),
      NUVASN_ERR_BAD_VALUE},
-    {"GeneralizedTimeTenFractionDigits", make<NUVASNGeneralizedTime>, generalized("20240101000000.1234567890Z"),
-     NUVASN_ERR_BAD_VALUE},
     {"TimeOfNeitherForm", make<NUVASNOrvelTime>, TestDer::text(0x13, "491231235959Z"), NUVASN_ERR_TAG},
     {"ListElementOverrunsList", make<IntList>, hex("30 03 02 02 01 05"), NUVASN_ERR_TRUNCATED},
-    {"IndefiniteListWithoutEndOfContents", make<IntList>, hex("30 80 02 01 01"), NUVASN_ERR_TRUNCATED},
-    {"NestingBeyondDepthLimit", make<Nest>, nested(100, false), NUVASN_ERR_TOO_DEEP},
-    {"IndefiniteNestingBeyondDepthLimit", make<Nest>, nested(100, true), NUVASN_ERR_TOO_DEEP},
+    {"NestingBeyondDepthLimit", make<Nest>, nested(100), NUVASN_ERR_TOO_DEEP},
+    // An ANY is held as its bytes, so what a typed decode refuses it refuses
+    // too, at any depth inside it.
+    {"ConstructedStringInAny", make<NUVASNAny>, kSplitUtf8, NUVASN_ERR_CONSTRUCTED},
+    {"ConstructedStringDeepInAny", make<NUVASNAny>, TestDer::sequence({TestDer::tlv(0xA0, kSplitUtf8)}),
+     NUVASN_ERR_CONSTRUCTED},
+    {"ConstructedIntegerInAny", make<NUVASNAny>, hex("22 03 02 01 05"), NUVASN_ERR_CONSTRUCTED},
+    {"IndefiniteLengthOfAny", make<NUVASNAny>, hex("30 80 02 01 05 00 00"), NUVASN_ERR_INDEFINITE},
+    {"IndefiniteLengthInsideAny", make<NUVASNAny>, hex("30 07 30 80 02 01 05 00 00"), NUVASN_ERR_INDEFINITE},
+    {"LongFormLengthInsideAny", make<NUVASNAny>, hex("30 04 04 81 01 00"), NUVASN_ERR_LENGTH},
+    {"BooleanTrueOtherThanFFInAny", make<NUVASNAny>, hex("30 03 01 01 01"), NUVASN_ERR_BAD_VALUE},
+    {"UtcTimeWithoutSecondsInAny", make<NUVASNAny>, TestDer::sequence({utc("4901010000Z")}), NUVASN_ERR_BAD_VALUE},
+    {"GeneralizedTimeWithFractionInAny", make<NUVASNAny>, generalized("20500101000000.5Z"), NUVASN_ERR_BAD_VALUE},
+    {"ElementInsideAnyOverrunsIt", make<NUVASNAny>, hex("30 03 02 02 01"), NUVASN_ERR_TRUNCATED},
+    {"NestingInAnyBeyondDepthLimit", make<NUVASNAny>, nested(100), NUVASN_ERR_TOO_DEEP},
     {"SequenceMandatoryMemberMissing", make<Sample>, TestDer::sequence({kKind123}), NUVASN_ERR_TAG},
     {"SequenceEndsBeforeMandatoryMember", make<Sample>, TestDer::sequence({kSerial5}), NUVASN_ERR_MISSING},
     {"SequenceMembersOutOfOrder", make<Sample>, TestDer::sequence({kKind123, kSerial5}), NUVASN_ERR_TAG},
@@ -190,19 +230,47 @@ INSTANTIATE_TEST_SUITE_P(, AsnMalformedTest, testing::ValuesIn(kMalformed),
                          [](const testing::TestParamInfo<Malformed>& info) { return std::string(info.param.name); });
 
 TEST(AsnDepthTest, NestingUpToTheLimitDecodesAfterADeeperOneFailed) {
-    for (bool indefinite : {false, true}) {
-        SCOPED_TRACE(indefinite ? "indefinite" : "definite");
-        Nest tooDeep(0);
-        EXPECT_EQ(decode(tooDeep, nested(NUVASNObject::kMaxDepth + 1, indefinite)), NUVASN_ERR_TOO_DEEP);
-        Nest deepest(0);
-        ASSERT_EQ(decode(deepest, nested(NUVASNObject::kMaxDepth, indefinite)), 0);
-        const NUVASNComposite* level = &deepest;
-        int depth = 1;
-        while (level->get_child_count() == 1) {
-            level = static_cast<const NUVASNComposite*>(level->get_child(0));
-            ++depth;
-        }
-        EXPECT_EQ(depth, NUVASNObject::kMaxDepth);
+    Nest tooDeep(0);
+    EXPECT_EQ(decode(tooDeep, nested(NUVASNObject::kMaxDepth + 1)), NUVASN_ERR_TOO_DEEP);
+    Nest deepest(0);
+    ASSERT_EQ(decode(deepest, nested(NUVASNObject::kMaxDepth)), 0);
+    const NUVASNComposite* level = &deepest;
+    int depth = 1;
+    while (level->get_child_count() == 1) {
+        level = static_cast<const NUVASNComposite*>(level->get_child(0));
+        ++depth;
+    }
+    EXPECT_EQ(depth, NUVASNObject::kMaxDepth);
+    NUVASNAny any(0);
+    EXPECT_EQ(decode(any, nested(NUVASNObject::kMaxDepth)), 0);
+}
+
+// What DER leaves to BER but deployed certificates carry stays accepted,
+// and is kept as received: a DEFAULT value written out, SET OF elements
+// out of order, an INTEGER with a redundant leading octet. Long-form
+// lengths from 128 up, and BOOLEAN and times in their DER forms, are DER.
+TEST(AsnDerTest, WhatDeployedCertificatesCarryStaysAccepted) {
+    const struct {
+        const char* name;
+        std::unique_ptr<NUVASNObject> (*make)();
+        Bytes input;
+    } cases[] = {
+        {"DefaultWrittenOut", make<Sample>, TestDer::sequence({kSerial5, hex("01 01 00"), kKind123})},
+        {"SetOfOutOfOrder", make<NUVASNAny>, hex("31 06 02 01 02 02 01 01")},
+        {"RedundantLeadingOctet", make<NUVASNInteger>, hex("02 02 00 05")},
+        {"RedundantLeadingOctetInAny", make<NUVASNAny>, hex("30 04 02 02 FF 80")},
+        {"LongFormLengthOf128", make<NUVASNOctetString>, TestDer::cat({hex("04 81 80"), Bytes(0x80, 0x41)})},
+        {"LongFormLengthOf128InAny", make<NUVASNAny>,
+         TestDer::cat({hex("30 82 01 86 04 82 01 82"), Bytes(0x182, 0x41)})},
+        {"BooleansInAny", make<NUVASNAny>, hex("30 06 01 01 FF 01 01 00")},
+        {"TimesInAny", make<NUVASNAny>, TestDer::sequence({utc("491231235959Z"), generalized("20491231235959Z")})},
+        {"ContextTaggedPrimitiveInAny", make<NUVASNAny>, TestDer::sequence({hex("81 01 01"), hex("A0 02 80 00")})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<NUVASNObject> object = c.make();
+        ASSERT_EQ(decode(*object, c.input), 0);
+        EXPECT_EQ(der(*object), c.input);
     }
 }
 
@@ -372,39 +440,21 @@ TEST(AsnTimeTest, TimeTakesUtcTimeFrom1950To2049AndGeneralizedTimeOutside) {
     }
 }
 
-TEST(AsnTimeTest, GeneralizedTimeKeepsFractionAndOffset) {
-    const struct {
-        const char* text;
-        int hour, minute, second;
-        long fraction;
-        int offsetHours, offsetMinutes;
-        long seconds;
-    } cases[] = {
-        {"20240229123456Z", 12, 34, 56, 0, 0, 0, 1709210096},
-        {"20240229123456.789Z", 12, 34, 56, 789, 0, 0, 1709210096},
-        {"20240229123456,5-0130", 12, 34, 56, 5, -1, -30, 1709210096 + 5400},
-        {"2024022912+0100", 12, 0, 0, 0, 1, 0, 1709208000 - 3600},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        NUVASNGeneralizedTime time(0);
-        ASSERT_EQ(decode(time, TestDer::text(TestDer::GeneralizedTime, c.text)), 0);
-        int year, month, day, hour, minute, second, offsetHours, offsetMinutes;
-        long fraction;
-        ASSERT_EQ(time.get_value(year, month, day, hour, minute, second, fraction, offsetHours, offsetMinutes), 0);
-        EXPECT_EQ(year, 2024);
-        EXPECT_EQ(month, 2);
-        EXPECT_EQ(day, 29);
-        EXPECT_EQ(hour, c.hour);
-        EXPECT_EQ(minute, c.minute);
-        EXPECT_EQ(second, c.second);
-        EXPECT_EQ(fraction, c.fraction);
-        EXPECT_EQ(offsetHours, c.offsetHours);
-        EXPECT_EQ(offsetMinutes, c.offsetMinutes);
-        long seconds = 0;
-        ASSERT_EQ(time.get_value(seconds), 0);
-        EXPECT_EQ(seconds, c.seconds);
-    }
+// A GeneralizedTime before 2050 is not the form DER certificates use, yet
+// it is accepted as the time it writes.
+TEST(AsnTimeTest, GeneralizedTimeGivesItsFieldsWithoutFractionOrOffset) {
+    NUVASNGeneralizedTime time(0);
+    ASSERT_EQ(decode(time, generalized("20240229123456Z")), 0);
+    int year, month, day, hour, minute, second, offsetHours = -1, offsetMinutes = -1;
+    long fraction = -1;
+    ASSERT_EQ(time.get_value(year, month, day, hour, minute, second, fraction, offsetHours, offsetMinutes), 0);
+    EXPECT_EQ((std::vector<int>{year, month, day, hour, minute, second}), (std::vector<int>{2024, 2, 29, 12, 34, 56}));
+    EXPECT_EQ(fraction, 0);
+    EXPECT_EQ(offsetHours, 0);
+    EXPECT_EQ(offsetMinutes, 0);
+    long seconds = 0;
+    ASSERT_EQ(time.get_value(seconds), 0);
+    EXPECT_EQ(seconds, 1709210096);
 }
 
 // ---------------------------------------------------------------- SEQUENCE
@@ -555,45 +605,17 @@ TEST_F(AsnSequenceOfTest, MalformedElementEndsTheDecodeWithItsCode) {
     }
 }
 
-TEST_F(AsnSequenceOfTest, IndefiniteLengthStopsAtEndOfContents) {
-    // Through decode_value the end-of-contents octets are left for the caller...
-    const Bytes contents = hex("02 01 01 02 01 02 00 00 05 00");
-    CountedList list(0);
-    list.set_indefinite_length(true);
-    NUVASNCBuffer cursor(contents.data(), static_cast<uint32_t>(contents.size()));
-    ASSERT_EQ(list.decode_value(cursor, 0), 0);
-    EXPECT_EQ(values(list), (std::vector<long>{1, 2}));
-    EXPECT_EQ(cursor.data, contents.data() + 6);
-    EXPECT_TRUE(NUVASNCBuffer::check_EOC(cursor));
-
-    // ...and read() consumes them, also for lists nested in lists.
-    const Bytes input = hex("30 80 30 80 02 01 01 00 00 30 03 02 01 02 00 00 05 00");
-    NUVASNSequenceOf<CountedList> lists(0);
-    cursor = NUVASNCBuffer(input.data(), static_cast<uint32_t>(input.size()));
-    ASSERT_EQ(lists.read(cursor), 0);
-    EXPECT_EQ(cursor.length, 2u);
-    ASSERT_EQ(lists.size(), 2u);
-    EXPECT_EQ(values(*lists.at(0)), std::vector<long>{1});
-    EXPECT_EQ(values(*lists.at(1)), std::vector<long>{2});
-    lists.invalidate_encoding();
-    EXPECT_EQ(der(lists), hex("30 0A 30 03 02 01 01 30 03 02 01 02"));
-}
-
 // Decoded elements keep their encodings as views of one copy of the input,
-// which must stay theirs once the caller's buffer is gone; an element of
-// definite length inside one of indefinite length starts a copy of its own.
+// which must stay theirs once the caller's buffer is gone.
 TEST_F(AsnSequenceOfTest, EncodingsOutliveTheInputTheyWereDecodedFrom) {
-    for (const char* text : {"30 0A 30 03 02 01 01 30 03 02 01 02", "30 80 30 03 02 01 01 30 03 02 01 02 00 00"}) {
-        SCOPED_TRACE(text);
-        const Bytes original = hex(text);
-        NUVASNSequenceOf<CountedList> lists(0);
-        auto input = std::make_unique<Bytes>(original);
-        ASSERT_EQ(decode(lists, *input), 0);
-        input.reset();
-        EXPECT_EQ(der(lists), original);
-        EXPECT_EQ(der(*lists.at(1)), hex("30 03 02 01 02"));
-        EXPECT_EQ(der(*lists.at(1)->at(0)), hex("02 01 02"));
-    }
+    const Bytes original = hex("30 0A 30 03 02 01 01 30 03 02 01 02");
+    NUVASNSequenceOf<CountedList> lists(0);
+    auto input = std::make_unique<Bytes>(original);
+    ASSERT_EQ(decode(lists, *input), 0);
+    input.reset();
+    EXPECT_EQ(der(lists), original);
+    EXPECT_EQ(der(*lists.at(1)), hex("30 03 02 01 02"));
+    EXPECT_EQ(der(*lists.at(1)->at(0)), hex("02 01 02"));
 }
 
 // Which members were present at the last write is kept for lists of any
@@ -722,7 +744,7 @@ TEST(AsnImplicitTest, CodesTheInnerContentsUnderItsTag) {
     const struct {
         NUVASNObject* object;
         Bytes der;
-        Bytes indefinite;  // the same value with an indefinite length, where the type has one
+        Bytes indefinite;  // the same value with an indefinite length, where BER allows one
     } cases[] = {
         {&good, hex("80 00"), {}},
         {&unknown, hex("82 00"), {}},
@@ -733,13 +755,13 @@ TEST(AsnImplicitTest, CodesTheInnerContentsUnderItsTag) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.der));
         EXPECT_EQ(der(*c.object), c.der);
-        for (const Bytes& input : {c.der, c.indefinite}) {
-            if (input.empty()) continue;
-            c.object->empty();
-            EXPECT_FALSE(c.object->is_present());
-            ASSERT_EQ(decode(*c.object, input), 0);
-            EXPECT_TRUE(c.object->is_present());
-            EXPECT_EQ(der(*c.object), c.der);
+        c.object->empty();
+        EXPECT_FALSE(c.object->is_present());
+        ASSERT_EQ(decode(*c.object, c.der), 0);
+        EXPECT_TRUE(c.object->is_present());
+        EXPECT_EQ(der(*c.object), c.der);
+        if (!c.indefinite.empty()) {
+            EXPECT_EQ(decode(*c.object, c.indefinite), NUVASN_ERR_INDEFINITE);
         }
     }
     EXPECT_EQ(decode(good, hex("05 00")), NUVASN_ERR_TAG);

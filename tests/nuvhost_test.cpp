@@ -16,10 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "asnbase/nuvasnerrors.h"
 #include "nuvutility.h"
+#include "nuvvalerrors.h"
 #include "support/certbuilder.h"
 #include "support/tempdir.h"
 #include "support/testchain.h"
+#include "support/testgeneralname.h"
 #include "support/testkey.h"
 #include "support/testslapd.h"
 
@@ -259,6 +262,45 @@ TEST_F(NUVHostFiles, WithoutATrustSourceItRunsOnlyWhenToldToTrustSelfSigned) {
     ASSERT_EQ(lines.size(), 1u) << anchored.out << anchored.err;
     EXPECT_NE(statusOf(lines[0]), 0);
     EXPECT_EQ(anchored.exitStatus, 1);
+}
+
+// Names are compared by their decoded bytes, so an excluded name that BER
+// could write otherwise must not reach the comparison: the leaf named
+// O=Evil under a CA that excludes O=Evil fails, and the same leaf with
+// "Evil" written as a constructed UTF8String of "Ev" and "il" is no
+// certificate to the host, whose decoder reads DER only.
+TEST(NUVHostDer, ExcludedNameWrittenAsBerIsRefusedBeforeValidation) {
+    TestChain chain(TestChain::Kind::PKIX);
+    chain.ca.nameConstraints({}, {TestGeneralName::dirName({{"O", "Evil"}})});
+    const TestDer::Bytes splitEvil = TestDer::cat({TestDer::oid("O"), {0x2C, 0x08, 0x0C, 0x02, 'E', 'v', 0x0C, 0x02,
+                                                                        'i', 'l'}});
+    const TestDer::Bytes cn = TestDer::cat({TestDer::oid("CN"), TestDer::text(0x0C, "EE")});
+    const TestDer::Bytes berSubject = TestDer::sequence(
+        {TestDer::tlv(0x31, TestDer::sequence({splitEvil})), TestDer::tlv(0x31, TestDer::sequence({cn}))});
+    TempDir dir;
+    auto run = [&] {
+        const std::vector<TestDer::Bytes> der = chain.der();
+        const std::string anchor = dir.writePem("anchor.pem", "CERTIFICATE", der[0]).string();
+        return runHost({"verify", "--pkix", "--trust", anchor, "--chain", anchor,
+                        dir.writePem("ca.pem", "CERTIFICATE", der[1]).string(),
+                        dir.writePem("ee.pem", "CERTIFICATE", der[2]).string()});
+    };
+
+    chain.ee.subject({{"O", "Evil"}, {"CN", "EE"}});
+    HostRun excluded = run();
+    const std::vector<std::string> lines = linesOf(excluded.out);
+    ASSERT_EQ(lines.size(), 1u) << excluded.out << excluded.err;
+    EXPECT_EQ(statusOf(lines[0]), NUVVAL_ERR_NAME_EXCLUDED);
+    EXPECT_EQ(excluded.exitStatus, 1);
+
+    chain.ee.rawSubject(berSubject);
+    HostRun refused = run();
+    EXPECT_EQ(refused.exitStatus, 2) << refused.out;
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find((dir.path() / "ee.pem").string() + ": not a certificate in DER or PEM: " +
+                               NUVUtility::getErrorString(NUVASN_ERR_CONSTRUCTED).str()),
+              std::string::npos)
+        << refused.err;
 }
 
 TEST(NUVHostSample, ChainGivesOneStatusLineAndItsExitStatus) {

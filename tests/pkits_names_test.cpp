@@ -34,7 +34,7 @@ public:
     // Continues inside the element here.
     DerWalk& enter() {
         NUVASNHeader header = peek();
-        if (!header.constructed || header.indefinite) throw std::runtime_error("not a definite constructed element");
+        if (!header.constructed) throw std::runtime_error("not a constructed element");
         at_ = NUVASNCBuffer(at_.data + header.headerLength, header.length);
         return *this;
     }

@@ -46,6 +46,11 @@ CertBuilder& CertBuilder::subject(const TestName& name) {
     return *this;
 }
 
+CertBuilder& CertBuilder::rawSubject(const Bytes& name) {
+    rawSubject_ = name;
+    return *this;
+}
+
 CertBuilder& CertBuilder::issuer(const TestName& name) {
     issuer_ = name;
     return *this;
@@ -131,11 +136,12 @@ CertBuilder& CertBuilder::certificatePolicies(const std::vector<std::string>& oi
 
 CertBuilder::Bytes CertBuilder::toBeSigned(const Bytes& algorithm, const TestKey& issuerKey) const {
     const Bytes spki = subjectPublicKeyInfo_.empty() ? issuerKey.publicKeyDer() : subjectPublicKeyInfo_;
+    const Bytes subject = rawSubject_.empty() ? subject_.der() : rawSubject_;
     std::vector<Bytes> fields;
     if (version_ != 1) fields.push_back(TestDer::tlv(TestDer::context(0, true), TestDer::integer(version_ - 1)));
-    fields.insert(fields.end(), {serial_, algorithm, issuer_.value_or(subject_).der(),
-                                 TestDer::sequence({notBefore_, notAfter_}), subject_.der(), spki,
-                                 issuerUniqueId_, subjectUniqueId_});
+    fields.insert(fields.end(), {serial_, algorithm, issuer_ ? issuer_->der() : subject,
+                                 TestDer::sequence({notBefore_, notAfter_}), subject, spki, issuerUniqueId_,
+                                 subjectUniqueId_});
     if (!extensions_.empty())
         fields.push_back(TestDer::tlv(TestDer::context(3, true), extensions_.der({spki, issuerKey})));
     return TestDer::sequence(fields);

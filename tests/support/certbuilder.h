@@ -44,6 +44,9 @@ public:
     // versions that do not exist.
     CertBuilder& version(int version);
     CertBuilder& subject(const TestName& name);
+    // The subject Name exactly as encoded, for encodings the name builder
+    // would not write (BER strings, say); it replaces subject().
+    CertBuilder& rawSubject(const Bytes& name);
     CertBuilder& issuer(const TestName& name);
     CertBuilder& validity(time_t notBefore, time_t notAfter, TimeForm form = TimeForm::Auto);
     // Time elements as encoded, e.g. TestDer::text(TestDer::UtcTime, "491231235959Z").
@@ -75,6 +78,7 @@ private:
     int version_ = 3;
     Bytes serial_;
     TestName subject_;
+    Bytes rawSubject_;
     std::optional<TestName> issuer_;
     Bytes notBefore_;
     Bytes notAfter_;

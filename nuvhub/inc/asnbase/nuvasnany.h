@@ -1,4 +1,6 @@
-// ANY: one complete element of any type, kept as its raw encoding.
+// ANY: one complete element of any type, kept as its raw encoding. The
+// element must be DER throughout, as a typed decode would require: its
+// values are compared by their bytes.
 #ifndef NUVASNANY_H
 #define NUVASNANY_H
 
@@ -40,6 +42,13 @@ public:
     uint32_t element_tag() const { return elementTag_; }
 
 private:
+    // Whether the element, whose header has been read, and every element
+    // inside it are in DER form: definite lengths in their shortest form
+    // (the header parse sees to those), the universal types that DER
+    // encodes primitive never constructed, and BOOLEAN and time values
+    // written as DER writes them.
+    static int check_der(const NUVASNCBuffer& element, const NUVASNHeader& header);
+
     NUVASNContent element_;
     uint8_t elementClass_ = 0;
     uint32_t elementTag_ = 0;

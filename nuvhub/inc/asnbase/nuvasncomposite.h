@@ -22,7 +22,6 @@ public:
     unsigned int get_child_count() const override;
     bool encoding_primitive_permitted() const override;
     bool encoding_constructed_permitted() const override;
-    bool encoding_indefinite_permitted() const override;
     bool is_constructed() const override;
     bool should_generate_constructed() const override;
     bool is_encoding_valid() const override;

@@ -20,7 +20,6 @@ public:
     }
 
     int decode_value(NUVASNCBuffer& cursor, unsigned int length) override {
-        inner.set_indefinite_length(indefinite_);
         int rc = inner.decode_value(cursor, length);
         if (rc == 0) inner.set_present(true);
         return rc;
@@ -29,9 +28,7 @@ public:
     unsigned int get_child_count() const override { return inner.get_child_count(); }
     bool encoding_primitive_permitted() const override { return inner.encoding_primitive_permitted(); }
     bool encoding_constructed_permitted() const override { return inner.encoding_constructed_permitted(); }
-    bool encoding_indefinite_permitted() const override { return inner.encoding_indefinite_permitted(); }
     bool is_constructed() const override { return inner.is_constructed(); }
-    bool is_indefinite_length() const override { return inner.is_indefinite_length(); }
     bool should_generate_constructed() const override { return inner.should_generate_constructed(); }
     bool is_optional() const override { return inner.is_optional(); }
     bool is_defaultable() const override { return inner.is_defaultable(); }

@@ -26,7 +26,7 @@ public:
 
     // Codes the contents octets only; the identifier and length are read and
     // written by read() and write(). decode_value consumes exactly `length`
-    // bytes of a definite-length element from `cursor`.
+    // bytes from `cursor`.
     virtual int decode_value(NUVASNCBuffer& cursor, unsigned int length) = 0;
     virtual int encode_value(NUVASNBuffer& out) const = 0;
     // Recomputes whether the object holds a complete value (composites: every
@@ -49,6 +49,8 @@ public:
     virtual unsigned int get_child_count() const;
     virtual bool encoding_primitive_permitted() const;
     virtual bool encoding_constructed_permitted() const;
+    // DER has no indefinite length: no type permits one, and no decoded
+    // value had one.
     virtual bool encoding_indefinite_permitted() const;
     virtual bool is_constructed() const;
     virtual bool is_indefinite_length() const;
@@ -70,7 +72,9 @@ public:
     virtual bool is_present() const;
     virtual ~NUVASNObject();
     virtual void set_secure(int secure);
-    // Decodes one complete element at the cursor and advances the cursor past it.
+    // Decodes one complete DER element at the cursor and advances the cursor
+    // past it. An element of this object's class and tag in the other form
+    // is NUVASN_ERR_CONSTRUCTED when constructed, NUVASN_ERR_TAG otherwise.
     virtual int read(NUVASNCBuffer& cursor);
     // Appends the DER encoding.
     virtual int write(NUVASNBuffer& out) const;
@@ -87,8 +91,6 @@ public:
     uint8_t get_class() const { return class_; }
     NUVASNSecurityType get_security() const { return security_; }
     void set_present(bool present) { present_ = present; }
-    // Set by read() before the contents are decoded; wrappers pass it on.
-    void set_indefinite_length(bool indefinite) { indefinite_ = indefinite; }
 
     // Makes this object hold the value of `from`, an object of the same
     // class built the same way, exactly as if it had decoded the bytes
@@ -119,7 +121,7 @@ protected:
     // Called whenever an encoding is cached, so that a composite can note
     // which members it covered.
     virtual void note_encoded() const;
-    // The flags empty() clears: absent, invalid, of no length form.
+    // The flags empty() clears: absent and invalid.
     void clear_state();
     // What copy_value copies of this base: identifier, flags and the
     // cached encoding. The classes must already be known to agree.
@@ -134,7 +136,6 @@ protected:
     bool optional_ = false;
     bool present_ = false;
     bool valid_ = false;
-    bool indefinite_ = false;
     bool decodedConstructed_ = false;
 
 private:

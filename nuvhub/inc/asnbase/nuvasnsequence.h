@@ -15,7 +15,7 @@ public:
 private:
     // Decodes member `child` from the next element, or leaves it absent when
     // the next element is not its and it may be absent.
-    int decode_member(NUVASNObject* child, NUVASNCBuffer& cursor, bool atEnd);
+    int decode_member(NUVASNObject* child, NUVASNCBuffer& cursor);
 };
 
 #endif

@@ -15,13 +15,9 @@ public:
     // caller's cursor moves only when every element decoded.
     int decode_value(NUVASNCBuffer& cursor, unsigned int length) override {
         NUVASNCBuffer work = cursor;
-        // empty() also forgets the length form that read() has just recorded.
-        const bool indefinite = indefinite_;
         empty();
-        indefinite_ = indefinite;
-        if (!indefinite_) work.set_length(length);
-        while (indefinite_ ? !NUVASNCBuffer::check_EOC(work) : work.length != 0) {
-            if (indefinite_ && work.length == 0) return NUVASN_ERR_TRUNCATED;
+        work.set_length(length);
+        while (work.length != 0) {
             T* element = new T(security_);
             int rc = element->read(work);
             if (rc == 0) rc = register_child(element);
@@ -32,7 +28,7 @@ public:
         }
         if (children_.empty() && !get_empty_permitted()) return NUVASN_ERR_BAD_VALUE;
         check_valid(false);
-        if (!indefinite_) work.set_length(cursor.length - length);
+        work.set_length(cursor.length - length);
         cursor = work;
         return 0;
     }

@@ -1,5 +1,7 @@
 // Base of UTCTime and GeneralizedTime: the contents are the time's text,
-// parsed into its fields when decoded.
+// parsed into its fields when decoded. Only the DER forms of RFC 5280
+// (4.1.2.5) are values: seconds always written, the zone always Z, and no
+// fraction of a second.
 #ifndef NUVASNTIME_H
 #define NUVASNTIME_H
 
@@ -7,9 +9,6 @@
 
 struct NUVASNTimeFields {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    long fraction = 0;          // digits after the decimal point, as written
-    int fractionDigits = 0;
-    int offsetHours = 0, offsetMinutes = 0;  // 0 for Z
 };
 
 class NUVASNTime : public NUVASNPrimitive {
@@ -35,12 +34,10 @@ protected:
     // Writes the fields of `seconds` with the given layout and assigns them.
     int assign(long seconds, bool fourDigitYear);
 
-    // Reads `count` decimal digits at `pos`.
-    static bool digits(const unsigned char* s, size_t n, size_t pos, int count, int& value);
-    // Reads the zone at `pos` (Z, +hhmm or -hhmm), which must end the text.
-    static bool zone(const unsigned char* s, size_t n, size_t pos, NUVASNTimeFields& out);
-    // Range checks of the calendar fields.
-    static bool plausible(const NUVASNTimeFields& f);
+    // Parses text of exactly a year of `yearDigits` digits, then MMDDHHMMSS
+    // and Z, into fields of a calendar time that exists. A two-digit year
+    // is 19YY from 50 and 20YY below.
+    static bool parse_fields(const unsigned char* s, size_t n, int yearDigits, NUVASNTimeFields& out);
 };
 
 #endif

@@ -1,4 +1,4 @@
-// UTCTime: YYMMDDHHMM[SS](Z|+hhmm|-hhmm); years 50-99 are 19xx, 00-49 20xx.
+// UTCTime in its DER form: YYMMDDHHMMSSZ; years 50-99 are 19xx, 00-49 20xx.
 #ifndef NUVASNUTCTIME_H
 #define NUVASNUTCTIME_H
 

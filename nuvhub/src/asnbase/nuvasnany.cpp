@@ -1,5 +1,33 @@
 #include "asnbase/nuvasnany.h"
 
+#include "asnbase/nuvasnboolean.h"
+#include "asnbase/nuvasngeneralizedtime.h"
+#include "asnbase/nuvasnutctime.h"
+
+namespace {
+// The universal types that DER encodes constructed: EXTERNAL, EMBEDDED PDV,
+// SEQUENCE, SET and CHARACTER STRING. Every other one, the string types
+// among them, is primitive.
+bool constructed_type(uint32_t tag) { return tag == 8 || tag == 11 || tag == 16 || tag == 17 || tag == 29; }
+
+template <class T>
+int read_as(NUVASNCBuffer element) {
+    T value(0);
+    return value.read(element);
+}
+
+// The primitive universal types whose DER contents are narrower than BER's
+// are checked by their own classes.
+int check_contents(const NUVASNCBuffer& element, uint32_t tag) {
+    switch (tag) {
+    case 1: return read_as<NUVASNBoolean>(element);
+    case 23: return read_as<NUVASNUTCTime>(element);
+    case 24: return read_as<NUVASNGeneralizedTime>(element);
+    default: return 0;
+    }
+}
+}  // namespace
+
 NUVASNAny::NUVASNAny(NUVASNSecurityType security) : NUVASNObject(security, 0) {}
 
 // ANY keeps the whole element; it is coded by read() and write() directly.
@@ -29,15 +57,15 @@ void NUVASNAny::invalidate_encoding() {
     encodingCurrent_ = false;
 }
 
-// An element of any type is taken whole. Indefinite lengths are refused:
-// finding their end would mean decoding an unknown structure.
+// An element of any type is taken whole, once it is known to be DER.
 int NUVASNAny::read(NUVASNCBuffer& cursor) {
     NUVASNHeader header;
     int rc = NUVASNHeader::parse(cursor, header);
     if (rc != 0) return rc;
     if (!matches(header.cls, header.constructed, header.tag)) return NUVASN_ERR_TAG;
-    if (header.indefinite) return NUVASN_ERR_INDEFINITE;
     uint32_t total = header.headerLength + header.length;
+    rc = check_der(NUVASNCBuffer(cursor.data, total), header);
+    if (rc != 0) return rc;
     empty();
     keep_bytes(element_, cursor.data, total);
     elementClass_ = header.cls;
@@ -67,6 +95,27 @@ int NUVASNAny::write(NUVASNBuffer& out) const {
     if (!valid_) return NUVASN_ERR_INVALID;
     out.append(element_.data(), element_.size());
     encodingCurrent_ = true;
+    return 0;
+}
+
+// The contents of a constructed element, of whatever class, are complete
+// elements one after the other.
+int NUVASNAny::check_der(const NUVASNCBuffer& element, const NUVASNHeader& header) {
+    NUVASNDepthGuard depth;
+    if (depth.too_deep()) return NUVASN_ERR_TOO_DEEP;
+    const bool universal = header.cls == NUVASN_CLASS_UNIVERSAL;
+    if (!header.constructed) return universal ? check_contents(element, header.tag) : 0;
+    if (universal && !constructed_type(header.tag)) return NUVASN_ERR_CONSTRUCTED;
+    NUVASNCBuffer contents(element.data + header.headerLength, header.length);
+    while (contents.length != 0) {
+        NUVASNHeader inner;
+        int rc = NUVASNHeader::parse(contents, inner);
+        if (rc != 0) return rc;
+        const uint32_t total = inner.headerLength + inner.length;
+        rc = check_der(NUVASNCBuffer(contents.data, total), inner);
+        if (rc != 0) return rc;
+        contents.advance(total);
+    }
     return 0;
 }
 

@@ -17,4 +17,7 @@ void NUVASNBoolean::set_default_value(bool value) { set_default_content({static_
 
 const char* NUVASNBoolean::getRTTI() const { return "NUVASNBoolean"; }
 
-bool NUVASNBoolean::accepts(const unsigned char*, size_t n) const { return n == 1; }
+// DER writes TRUE as FF only; any other non-zero octet is TRUE in BER.
+bool NUVASNBoolean::accepts(const unsigned char* bytes, size_t n) const {
+    return n == 1 && (bytes[0] == 0x00 || bytes[0] == 0xFF);
+}

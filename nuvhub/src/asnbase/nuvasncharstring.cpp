@@ -129,7 +129,7 @@ bool NUVASNCharString::contents_of(const NUVASNCBuffer& element, std::initialize
                                    NUVASNCBuffer& contents) {
     NUVASNHeader header;
     if (NUVASNHeader::parse(element, header) != 0 || header.cls != NUVASN_CLASS_UNIVERSAL || header.constructed ||
-        header.indefinite || header.headerLength + header.length != element.length)
+        header.headerLength + header.length != element.length)
         return false;
     if (std::find(codesets.begin(), codesets.end(), header.tag) == codesets.end()) return false;
     contents = NUVASNCBuffer(element.data + header.headerLength, header.length);

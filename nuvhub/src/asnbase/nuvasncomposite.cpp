@@ -40,7 +40,6 @@ void NUVASNComposite::empty() {
 unsigned int NUVASNComposite::get_child_count() const { return static_cast<unsigned int>(children_.size()); }
 bool NUVASNComposite::encoding_primitive_permitted() const { return false; }
 bool NUVASNComposite::encoding_constructed_permitted() const { return true; }
-bool NUVASNComposite::encoding_indefinite_permitted() const { return true; }
 bool NUVASNComposite::is_constructed() const { return true; }
 bool NUVASNComposite::should_generate_constructed() const { return true; }
 

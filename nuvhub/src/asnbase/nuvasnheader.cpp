@@ -7,6 +7,18 @@ namespace {
 // element of a certificate or OCSP message comes near them.
 constexpr int kMaxTagOctets = 4;
 constexpr int kMaxLengthOctets = 4;
+
+// The long form of a length: `octets` octets at `p`, `left` of them there.
+// DER writes a length in as few octets as it takes, and lengths below 128
+// in the short form.
+int parse_long_length(const unsigned char* p, uint32_t left, int octets, uint32_t& length) {
+    if (octets > kMaxLengthOctets) return NUVASN_ERR_LENGTH;
+    if (left < static_cast<uint32_t>(octets)) return NUVASN_ERR_TRUNCATED;
+    if (p[0] == 0) return NUVASN_ERR_LENGTH;
+    length = 0;
+    for (int i = 0; i < octets; ++i) length = (length << 8) | p[i];
+    return length < 0x80 ? NUVASN_ERR_LENGTH : 0;
+}
 }  // namespace
 
 int NUVASNHeader::parse(const NUVASNCBuffer& at, NUVASNHeader& header) {
@@ -33,23 +45,17 @@ int NUVASNHeader::parse(const NUVASNCBuffer& at, NUVASNHeader& header) {
     header.tag = tag;
     if (used >= left) return NUVASN_ERR_TRUNCATED;
     unsigned char first = p[used++];
-    header.indefinite = false;
-    header.length = 0;
+    if (first == 0x80) return NUVASN_ERR_INDEFINITE;
     if (first < 0x80) {
         header.length = first;
-    } else if (first == 0x80) {
-        header.indefinite = true;
     } else {
-        int octets = first & 0x7F;
-        if (octets > kMaxLengthOctets) return NUVASN_ERR_LENGTH;
-        if (left - used < static_cast<uint32_t>(octets)) return NUVASN_ERR_TRUNCATED;
-        uint64_t length = 0;
-        for (int i = 0; i < octets; ++i) length = (length << 8) | p[used++];
-        if (length > 0xFFFFFFFFu) return NUVASN_ERR_LENGTH;
-        header.length = static_cast<uint32_t>(length);
+        const int octets = first & 0x7F;
+        int rc = parse_long_length(p + used, left - used, octets, header.length);
+        if (rc != 0) return rc;
+        used += octets;
     }
     header.headerLength = used;
-    if (!header.indefinite && header.length > left - used) return NUVASN_ERR_TRUNCATED;
+    if (header.length > left - used) return NUVASN_ERR_TRUNCATED;
     return 0;
 }
 

@@ -64,7 +64,7 @@ bool NUVASNObject::encoding_primitive_permitted() const { return true; }
 bool NUVASNObject::encoding_constructed_permitted() const { return false; }
 bool NUVASNObject::encoding_indefinite_permitted() const { return false; }
 bool NUVASNObject::is_constructed() const { return decodedConstructed_; }
-bool NUVASNObject::is_indefinite_length() const { return indefinite_; }
+bool NUVASNObject::is_indefinite_length() const { return false; }
 bool NUVASNObject::is_polymorphic() const { return false; }
 bool NUVASNObject::should_generate_constructed() const { return false; }
 
@@ -89,7 +89,6 @@ void NUVASNObject::empty() {
 void NUVASNObject::clear_state() {
     present_ = false;
     valid_ = false;
-    indefinite_ = false;
 }
 
 void NUVASNObject::normalize() {}
@@ -115,11 +114,9 @@ int NUVASNObject::read(NUVASNCBuffer& cursor) {
     NUVASNHeader header;
     int rc = NUVASNHeader::parse(cursor, header);
     if (rc != 0) return rc;
-    if (!matches(header.cls, header.constructed, header.tag)) return NUVASN_ERR_TAG;
-    if (header.indefinite && !(header.constructed && encoding_indefinite_permitted())) return NUVASN_ERR_INDEFINITE;
-    // Where the element ends is known before its contents are read only
-    // for a definite length.
-    if (t_input == nullptr && !header.indefinite) return decode_shared(cursor, header);
+    if (!matches(header.cls, header.constructed, header.tag))
+        return header.constructed && matches(header.cls, false, header.tag) ? NUVASN_ERR_CONSTRUCTED : NUVASN_ERR_TAG;
+    if (t_input == nullptr) return decode_shared(cursor, header);
     return decode_element(cursor, header);
 }
 
@@ -146,17 +143,11 @@ int NUVASNObject::decode_element(NUVASNCBuffer& cursor, const NUVASNHeader& head
     const unsigned char* start = cursor.data;
     NUVASNCBuffer work = cursor;
     work.advance(header.headerLength);
-    indefinite_ = header.indefinite;
     decodedConstructed_ = header.constructed;
     const unsigned char* contents = work.data;
     int rc = decode_value(work, header.length);
     if (rc != 0) return rc;
-    if (header.indefinite) {
-        if (!NUVASNCBuffer::check_EOC(work)) return NUVASN_ERR_TRUNCATED;
-        work.advance(2);
-    } else if (work.data != contents + header.length) {
-        return NUVASN_ERR_TRAILING;
-    }
+    if (work.data != contents + header.length) return NUVASN_ERR_TRAILING;
     present_ = true;
     keep_encoding(start, work.data);
     cursor = work;
@@ -193,7 +184,6 @@ void NUVASNObject::copy_state(const NUVASNObject& from) {
     class_ = from.class_;
     present_ = from.present_;
     valid_ = from.valid_;
-    indefinite_ = from.indefinite_;
     decodedConstructed_ = from.decodedConstructed_;
     encodingStore_ = from.encodingStore_;
     encoding_ = from.encoding_;

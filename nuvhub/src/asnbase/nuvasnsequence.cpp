@@ -7,11 +7,10 @@ NUVASNSequence::NUVASNSequence(NUVASNSecurityType security, uint32_t tag, uint8_
 
 int NUVASNSequence::decode_value(NUVASNCBuffer& cursor, unsigned int length) {
     NUVASNCBuffer work = cursor;
-    if (!indefinite_) work.set_length(length);
+    work.set_length(length);
     for (NUVASNObject* child : children_) {
         if (child == nullptr) continue;
-        bool atEnd = indefinite_ ? NUVASNCBuffer::check_EOC(work) : work.length == 0;
-        int rc = decode_member(child, work, atEnd);
+        int rc = decode_member(child, work);
         if (rc != 0) return rc;
     }
     // A value that may not be empty, such as an explicit tag, must carry a
@@ -20,25 +19,23 @@ int NUVASNSequence::decode_value(NUVASNCBuffer& cursor, unsigned int length) {
             return child && child->is_present();
         }))
         return NUVASN_ERR_MISSING;
-    if (indefinite_) {
-        if (!NUVASNCBuffer::check_EOC(work)) return NUVASN_ERR_TRAILING;
-    } else {
-        if (work.length != 0) return NUVASN_ERR_TRAILING;
-        work.set_length(cursor.length - length);
-    }
+    if (work.length != 0) return NUVASN_ERR_TRAILING;
+    work.set_length(cursor.length - length);
     cursor = work;
     return 0;
 }
 
-int NUVASNSequence::decode_member(NUVASNObject* child, NUVASNCBuffer& cursor, bool atEnd) {
-    bool mayBeAbsent = child->is_optional() || child->is_defaultable();
-    if (!atEnd) {
+// A member that must be there reads the next element whatever it is, so
+// that the refusal says what is wrong with it: its tag or its form.
+int NUVASNSequence::decode_member(NUVASNObject* child, NUVASNCBuffer& cursor) {
+    const bool mayBeAbsent = child->is_optional() || child->is_defaultable();
+    if (cursor.length != 0) {
         NUVASNHeader next;
         int rc = NUVASNHeader::parse(cursor, next);
         if (rc != 0) return rc;
-        if (child->matches(next.cls, next.constructed, next.tag)) return child->read(cursor);
+        if (!mayBeAbsent || child->matches(next.cls, next.constructed, next.tag)) return child->read(cursor);
     }
-    if (!mayBeAbsent) return atEnd ? NUVASN_ERR_MISSING : NUVASN_ERR_TAG;
+    if (!mayBeAbsent) return NUVASN_ERR_MISSING;
     child->empty();
     if (child->is_defaultable()) child->set_default_value();
     return 0;

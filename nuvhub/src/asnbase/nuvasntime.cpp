@@ -3,6 +3,30 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <iterator>
+
+namespace {
+// Reads `count` decimal digits at `pos`; the caller has checked that they
+// lie within the text.
+bool digits(const unsigned char* s, size_t pos, int count, int& value) {
+    value = 0;
+    for (int i = 0; i < count; ++i) {
+        unsigned char c = s[pos + i];
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+// Range checks of the calendar fields.
+bool plausible(const NUVASNTimeFields& f) {
+    static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > kDays[f.month - 1]) return false;
+    bool leap = (f.year % 4 == 0 && f.year % 100 != 0) || f.year % 400 == 0;
+    if (f.month == 2 && f.day == 29 && !leap) return false;
+    return f.hour <= 23 && f.minute <= 59 && f.second <= 60;
+}
+}  // namespace
 
 NUVASNTime::NUVASNTime(NUVASNSecurityType security, uint32_t tag) : NUVASNPrimitive(security, tag) {}
 
@@ -15,8 +39,7 @@ NUVASNTimeFields NUVASNTime::fields() const {
 int NUVASNTime::get_value(long& seconds) const {
     if (!valid_) return NUVASN_ERR_INVALID;
     NUVASNTimeFields f = fields();
-    seconds = to_epoch(f.year, f.month, f.day, f.hour, f.minute, f.second) -
-              (f.offsetHours * 3600L + f.offsetMinutes * 60L);
+    seconds = to_epoch(f.year, f.month, f.day, f.hour, f.minute, f.second);
     return 0;
 }
 
@@ -37,36 +60,15 @@ int NUVASNTime::assign(long seconds, bool fourDigitYear) {
     return set_content(reinterpret_cast<const unsigned char*>(text), static_cast<size_t>(n));
 }
 
-bool NUVASNTime::digits(const unsigned char* s, size_t n, size_t pos, int count, int& value) {
-    if (pos + count > n) return false;
-    value = 0;
-    for (int i = 0; i < count; ++i) {
-        unsigned char c = s[pos + i];
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
-
-bool NUVASNTime::zone(const unsigned char* s, size_t n, size_t pos, NUVASNTimeFields& out) {
-    if (pos >= n) return false;
-    if (s[pos] == 'Z') return pos + 1 == n;
-    if (s[pos] != '+' && s[pos] != '-') return false;
-    int hours, minutes;
-    if (pos + 5 != n || !digits(s, n, pos + 1, 2, hours) || !digits(s, n, pos + 3, 2, minutes)) return false;
-    if (hours > 23 || minutes > 59) return false;
-    int sign = s[pos] == '-' ? -1 : 1;
-    out.offsetHours = sign * hours;
-    out.offsetMinutes = sign * minutes;
-    return true;
-}
-
-bool NUVASNTime::plausible(const NUVASNTimeFields& f) {
-    static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (f.month < 1 || f.month > 12 || f.day < 1 || f.day > kDays[f.month - 1]) return false;
-    bool leap = (f.year % 4 == 0 && f.year % 100 != 0) || f.year % 400 == 0;
-    if (f.month == 2 && f.day == 29 && !leap) return false;
-    return f.hour <= 23 && f.minute <= 59 && f.second <= 60;
+bool NUVASNTime::parse_fields(const unsigned char* s, size_t n, int yearDigits, NUVASNTimeFields& out) {
+    out = NUVASNTimeFields();
+    const size_t zone = static_cast<size_t>(yearDigits) + 10;
+    if (n != zone + 1 || s[zone] != 'Z' || !digits(s, 0, yearDigits, out.year)) return false;
+    int* const rest[] = {&out.month, &out.day, &out.hour, &out.minute, &out.second};
+    for (size_t i = 0; i < std::size(rest); ++i)
+        if (!digits(s, yearDigits + 2 * i, 2, *rest[i])) return false;
+    if (yearDigits == 2) out.year += out.year >= 50 ? 1900 : 2000;
+    return plausible(out);
 }
 
 // Days from the civil date, after H. Hinnant's algorithm (proleptic Gregorian).
