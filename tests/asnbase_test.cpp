@@ -768,6 +768,37 @@ TEST(AsnImplicitTest, CodesTheInnerContentsUnderItsTag) {
     EXPECT_EQ(decode(revoked, TestDer::sequence({kSerial5, kKind123})), NUVASN_ERR_TAG);
 }
 
+// A SEQUENCE holding an implicit member, as a single OCSP response holds
+// its certificate status.
+class WithImplicit : public NUVASNSequence {
+public:
+    explicit WithImplicit(NUVASNSecurityType security) : NUVASNSequence(security), status(0) {
+        register_child(&status);
+    }
+    NUVASNImplicit<Sample, 2, 1> status;
+};
+
+// A structure around an implicit member keeps the bytes it was decoded from
+// and the bytes it wrote, so that a signed part is verified as received and
+// a view of an encoding outlives the next request for it; a change of the
+// inner value still drops them.
+TEST(AsnImplicitTest, KeepsTheEncodingAroundItUntilTheInnerValueChanges) {
+    const Bytes input = TestDer::sequence({TestDer::tlv(0xA1, TestDer::cat({kSerial5, kKind123}))});
+    WithImplicit decoded(0);
+    ASSERT_EQ(decode(decoded, input), 0);
+    EXPECT_TRUE(decoded.is_encoding_valid());
+    EXPECT_TRUE(decoded.status.is_encoding_valid());
+    EXPECT_EQ(NUVASNObject::compare(decoded, decoded), 0);
+    EXPECT_EQ(der(decoded), input);
+
+    ASSERT_EQ(decoded.status.inner.serial.set_value(6L), 0);
+    EXPECT_FALSE(decoded.is_encoding_valid());
+    const Bytes kSerial6 = hex("02 01 06");
+    EXPECT_EQ(der(decoded), TestDer::sequence({TestDer::tlv(0xA1, TestDer::cat({kSerial6, kKind123}))}));
+    EXPECT_TRUE(decoded.is_encoding_valid());
+    EXPECT_EQ(NUVASNObject::compare(decoded, decoded), 0);
+}
+
 template <class T>
 void expectImplicitTaggingRefused() {
     try {

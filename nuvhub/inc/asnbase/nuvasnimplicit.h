@@ -19,12 +19,31 @@ public:
         set_empty_permitted(false);
     }
 
+    // The inner value decodes from, and encodes to, an element of its own
+    // under its own tag, so that it keeps an encoding like every other
+    // member: a structure holding an implicit member then keeps the bytes
+    // it was decoded from (a signed part is verified as received) or the
+    // bytes it last wrote, and a view of its encoding stays valid until it
+    // changes.
     int decode_value(NUVASNCBuffer& cursor, unsigned int length) override {
-        int rc = inner.decode_value(cursor, length);
-        if (rc == 0) inner.set_present(true);
+        if (length > cursor.length) return NUVASN_ERR_TRUNCATED;
+        NUVASNBuffer element;
+        NUVASNHeader::write(element, inner.get_class(), !inner.encoding_primitive_permitted(), inner.get_tag(),
+                            length);
+        element.append(cursor.data, length);
+        NUVASNCBuffer untagged = element;
+        int rc = inner.read(untagged);
+        if (rc == 0) cursor.advance(length);
         return rc;
     }
-    int encode_value(NUVASNBuffer& out) const override { return inner.encode_value(out); }
+    int encode_value(NUVASNBuffer& out) const override {
+        NUVASNBuffer element;
+        int rc = inner.write(element);
+        NUVASNHeader header;
+        if (rc == 0) rc = NUVASNHeader::parse(element, header);
+        if (rc == 0) out.append(element.data + header.headerLength, header.length);
+        return rc;
+    }
     unsigned int get_child_count() const override { return inner.get_child_count(); }
     bool encoding_primitive_permitted() const override { return inner.encoding_primitive_permitted(); }
     bool encoding_constructed_permitted() const override { return inner.encoding_constructed_permitted(); }
@@ -36,7 +55,6 @@ public:
     bool is_default_value() const override { return inner.is_default_value(); }
     bool is_present() const override { return inner.is_present(); }
     bool is_valid() const override { return inner.is_valid(); }
-    bool is_encoding_valid() const override { return false; }
 
     int set_optional(bool optional) override {
         NUVASNObject::set_optional(optional);
