@@ -30,7 +30,7 @@ public:
         State state = Valid;
         time_t revokedAt = 0;
         // A CRLReason name such as "keyCompromise"; empty for none.
-        std::string reason;
+        std::string reason = {};
     };
 
     // True when the openssl command runs here.
