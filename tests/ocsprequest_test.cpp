@@ -14,11 +14,11 @@
 #include "nuvasnocsprequest.h"
 #include "nuvasnutility.h"
 #include "nuvexception.h"
-#include "nuvutility.h"
 #include "nuvvalerrors.h"
 #include "support/certbuilder.h"
 #include "support/ocspresponsebuilder.h"
 #include "support/opensslocsp.h"
+#include "support/testasn.h"
 #include "support/testchain.h"
 
 namespace {
@@ -61,22 +61,6 @@ struct CertPair {
     std::unique_ptr<NUVASNx509Certificate> leafCert;
 };
 
-template <class T>
-std::unique_ptr<T> decoded(const Bytes& der) {
-    auto object = std::make_unique<T>(0);
-    NUVASNUtility::setDEREncoding(NUVBuffer(der), *object);
-    return object;
-}
-
-Bytes derOf(const NUVASNObject& object) { return NUVASNUtility::getDEREncoding(object).bytes(); }
-
-Bytes valueOf(const NUVASNOctetString& octets) {
-    const unsigned char* bytes = nullptr;
-    unsigned int length = 0;
-    EXPECT_EQ(octets.get_value(bytes, length), 0);
-    return Bytes(bytes, bytes + length);
-}
-
 Bytes sha1(const Bytes& data) {
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
@@ -87,8 +71,6 @@ Bytes sha1(const Bytes& data) {
 // The stack only, not the certificates on it.
 void freeStack(STACK_OF(X509) * certificates) { sk_X509_free(certificates); }
 
-std::string hex(const Bytes& bytes) { return NUVUtility::binaryToHexString(bytes.data(), bytes.size(), '\0').str(); }
-
 const Bytes kSha1 = D::sequence({D::oid("SHA1")});
 const Bytes kSha1WithNull = D::sequence({D::oid("SHA1"), D::tlv(0x05, {})});
 const Bytes kMd5 = D::sequence({D::oid("MD5")});
@@ -98,7 +80,7 @@ const Bytes kSha256 = D::sequence({D::oid("SHA256")});
 std::unique_ptr<NUVASNOcspRequest> unsignedRequest(const CertPair& pair, bool sendNonce) {
     auto request = std::make_unique<NUVASNOcspRequest>(0);
     request->sendNonce = sendNonce;
-    request->generateSingleUnsignedRequest(*pair.leafCert, *pair.caCert, *decoded<NUVASNAlgorithmID>(kSha1),
+    request->generateSingleUnsignedRequest(*pair.leafCert, *pair.caCert, *TestAsn::decode<NUVASNAlgorithmID>(kSha1),
                                            NUVCPTAlgorithmFactory());
     return request;
 }
@@ -127,20 +109,22 @@ TEST(OcspRequest, UnsignedRequestIsTheCertIdAndWithSendNonceTheNonce) {
         SCOPED_TRACE(sendNonce ? "nonce sent" : "nonce kept only");
         const auto request = unsignedRequest(pair, sendNonce);
         // The nonce is made whether or not it is sent, and is the one sent.
-        const Bytes nonce = valueOf(request->nonce);
+        const Bytes nonce = TestAsn::octets(request->nonce);
         ASSERT_EQ(nonce.size(), NUVASNOcspRequest::kNonceLength);
-        EXPECT_NE(valueOf(unsignedRequest(pair, sendNonce)->nonce), nonce);
-        const Bytes der = derOf(*request);
-        EXPECT_EQ(hex(der), hex(expectedUnsignedRequest(certId, sendNonce ? &nonce : nullptr)));
+        EXPECT_NE(TestAsn::octets(unsignedRequest(pair, sendNonce)->nonce), nonce);
+        const Bytes der = TestAsn::der(*request);
+        EXPECT_EQ(TestAsn::hex(der), TestAsn::hex(expectedUnsignedRequest(certId, sendNonce ? &nonce : nullptr)));
         if (!openssl) continue;
         const std::string text = OpensslOcsp::requestText(der);
-        EXPECT_NE(text.find("Hash Algorithm: sha1\n"), std::string::npos) << text;
-        EXPECT_NE(text.find("Issuer Name Hash: " + hex(sha1(kCaName.der())) + "\n"), std::string::npos) << text;
-        EXPECT_NE(text.find("Issuer Key Hash: " + hex(caKey().keyIdentifier()) + "\n"), std::string::npos) << text;
-        EXPECT_NE(text.find("Serial Number: 1234\n"), std::string::npos) << text;
+        const std::vector<std::string> lines = {"Hash Algorithm: sha1",
+                                                "Issuer Name Hash: " + TestAsn::hex(sha1(kCaName.der())),
+                                                "Issuer Key Hash: " + TestAsn::hex(caKey().keyIdentifier()),
+                                                "Serial Number: 1234"};
+        for (const std::string& line : lines)
+            EXPECT_NE(text.find(line + "\n"), std::string::npos) << line << " not in\n" << text;
         EXPECT_EQ(text.find("Requestor Name"), std::string::npos) << text;
-        EXPECT_EQ(text.find("OCSP Nonce: \n            0408" + hex(nonce) + "\n") != std::string::npos, sendNonce)
-            << text;
+        const std::string nonceText = "OCSP Nonce: \n            0408" + TestAsn::hex(nonce) + "\n";
+        EXPECT_EQ(text.find(nonceText) != std::string::npos, sendNonce) << text;
     }
     if (!openssl) GTEST_SKIP() << "the openssl command is not available; checked against the expected DER only";
 }
@@ -158,14 +142,14 @@ TEST(OcspCertId, HashesTheIssuerNameAndKeyWithSha1OrMd5) {
              {"SHA-1", kSha1, "SHA1"}, {"SHA-1 with NULL parameters", kSha1WithNull, "SHA1"}, {"MD5", kMd5, "MD5"}}) {
         SCOPED_TRACE(c.label);
         NUVASNOcspRequestCertID certId(0);
-        certId.generateCertID(*pair.leafCert, *pair.caCert, *decoded<NUVASNAlgorithmID>(c.algorithm),
+        certId.generateCertID(*pair.leafCert, *pair.caCert, *TestAsn::decode<NUVASNAlgorithmID>(c.algorithm),
                               NUVCPTAlgorithmFactory());
         // The algorithm is copied as given, parameters included.
-        EXPECT_EQ(derOf(certId.hashAlgorithm), c.algorithm);
+        EXPECT_EQ(TestAsn::der(certId.hashAlgorithm), c.algorithm);
         const auto expected =
-            decoded<NUVASNOcspRequestCertID>(OcspResponseBuilder::certId(pair.leafDer, pair.caDer, c.digest));
-        EXPECT_EQ(valueOf(certId.issuerNameHash), valueOf(expected->issuerNameHash));
-        EXPECT_EQ(valueOf(certId.issuerKeyHash), valueOf(expected->issuerKeyHash));
+            TestAsn::decode<NUVASNOcspRequestCertID>(OcspResponseBuilder::certId(pair.leafDer, pair.caDer, c.digest));
+        EXPECT_EQ(TestAsn::octets(certId.issuerNameHash), TestAsn::octets(expected->issuerNameHash));
+        EXPECT_EQ(TestAsn::octets(certId.issuerKeyHash), TestAsn::octets(expected->issuerKeyHash));
         EXPECT_EQ(NUVASNObject::compare(certId.serialNumber, pair.leafCert->serial()), 0);
     }
 }
@@ -174,13 +158,13 @@ TEST(OcspCertId, RefusesOtherAlgorithmsBeforeHashingAndMissingDigests) {
     const CertPair pair;
     NUVASNOcspRequestCertID certId(0);
     try {
-        certId.generateCertID(*pair.leafCert, *pair.caCert, *decoded<NUVASNAlgorithmID>(kSha256),
+        certId.generateCertID(*pair.leafCert, *pair.caCert, *TestAsn::decode<NUVASNAlgorithmID>(kSha256),
                               NUVCPTAlgorithmFactory());
         ADD_FAILURE() << "SHA-256 accepted";
     } catch (const NUVASNException& e) {
         EXPECT_EQ(e.getError(), NUVASN_ERR_NOT_ALLOWED);
     }
-    EXPECT_EQ(derOf(certId.hashAlgorithm), kSha256);
+    EXPECT_EQ(TestAsn::der(certId.hashAlgorithm), kSha256);
     EXPECT_TRUE(certId.serialNumber.is_present());
     EXPECT_FALSE(certId.issuerNameHash.is_present());
     EXPECT_FALSE(certId.issuerKeyHash.is_present());
@@ -189,7 +173,7 @@ TEST(OcspCertId, RefusesOtherAlgorithmsBeforeHashingAndMissingDigests) {
     for (const Bytes& algorithm : {kSha1, kMd5}) {
         NUVASNOcspRequestCertID again(0);
         try {
-            again.generateCertID(*pair.leafCert, *pair.caCert, *decoded<NUVASNAlgorithmID>(algorithm),
+            again.generateCertID(*pair.leafCert, *pair.caCert, *TestAsn::decode<NUVASNAlgorithmID>(algorithm),
                                  withoutDigests);
             ADD_FAILURE() << "hashed without a digest";
         } catch (const NUVCPTException& e) {
@@ -224,10 +208,10 @@ TEST(OcspCertId, HashesTheIssuerFieldAsEncodedAndTheKeyBitsAlone) {
              {"one-bit key", oneBitIssuer, sha1(kCaName.der()), sha1({0x80})}}) {
         SCOPED_TRACE(c.label);
         NUVASNOcspRequestCertID certId(0);
-        certId.generateCertID(*c.pair.leafCert, *c.pair.caCert, *decoded<NUVASNAlgorithmID>(kSha1),
+        certId.generateCertID(*c.pair.leafCert, *c.pair.caCert, *TestAsn::decode<NUVASNAlgorithmID>(kSha1),
                               NUVCPTAlgorithmFactory());
-        EXPECT_EQ(hex(valueOf(certId.issuerNameHash)), hex(c.nameHash));
-        EXPECT_EQ(hex(valueOf(certId.issuerKeyHash)), hex(c.keyHash));
+        EXPECT_EQ(TestAsn::hex(TestAsn::octets(certId.issuerNameHash)), TestAsn::hex(c.nameHash));
+        EXPECT_EQ(TestAsn::hex(TestAsn::octets(certId.issuerKeyHash)), TestAsn::hex(c.keyHash));
     }
 }
 
@@ -270,15 +254,15 @@ TEST(OcspRequest, SignedRequestNamesTheSignerAsDirectoryNameAndVerifies) {
         NUVASNOcspRequest request(0);
         request.sendNonce = c.sendNonce;
         request.generateSingleSignedRequest(*pair.leafCert, *pair.caCert, *key,
-                                            *decoded<NUVASNAlgorithmID>(algorithm), *signer,
-                                            *decoded<NUVASNAlgorithmID>(kSha1), NUVCPTAlgorithmFactory());
-        const Bytes der = derOf(request);
+                                            *TestAsn::decode<NUVASNAlgorithmID>(algorithm), *signer,
+                                            *TestAsn::decode<NUVASNAlgorithmID>(kSha1), NUVCPTAlgorithmFactory());
+        const Bytes der = TestAsn::der(request);
 
-        const auto back = decoded<NUVASNOcspRequest>(der);
+        const auto back = TestAsn::decode<NUVASNOcspRequest>(der);
         const NUVASNGeneralName& requestor = back->tbsRequest.requestorName.inner;
         ASSERT_EQ(requestor.selected(), NUVASNGeneralName::DIRECTORY_NAME);
-        EXPECT_EQ(derOf(requestor.directoryName.inner), kSignerName.der());
-        EXPECT_EQ(derOf(back->optionalSignature.inner.signatureAlgorithm), algorithm);
+        EXPECT_EQ(TestAsn::der(requestor.directoryName.inner), kSignerName.der());
+        EXPECT_EQ(TestAsn::der(back->optionalSignature.inner.signatureAlgorithm), algorithm);
         EXPECT_FALSE(back->optionalSignature.inner.certs.is_present());
         EXPECT_EQ(back->tbsRequest.requestExtensions.is_present(), c.sendNonce);
 

@@ -14,10 +14,10 @@
 #include "nuvasnocspresponse.h"
 #include "nuvasnutility.h"
 #include "nuvexception.h"
-#include "nuvutility.h"
 #include "support/certbuilder.h"
 #include "support/ocspresponsebuilder.h"
 #include "support/opensslocsp.h"
+#include "support/testasn.h"
 #include "support/testchain.h"
 #include "x509/nuvasnoid.h"
 
@@ -37,29 +37,11 @@ const Bytes kCertId = D::sequence({D::sequence({D::oid("SHA1")}), D::tlv(D::Octe
 
 enum Serial : long { kGood = 0x10, kRevokedWithReason = 0x11, kRevokedNoReason = 0x12, kUnknown = 0x13 };
 
-template <class T>
-std::unique_ptr<T> decoded(const Bytes& der) {
-    auto object = std::make_unique<T>(0);
-    NUVASNUtility::setDEREncoding(NUVBuffer(der), *object);
-    return object;
-}
-
-std::string hex(const Bytes& bytes) { return NUVUtility::binaryToHexString(bytes.data(), bytes.size(), ' ').str(); }
-
 Bytes bytesOf(const NUVASNCBuffer& view) { return Bytes(view.data, view.data + view.length); }
-Bytes derOf(const NUVASNObject& object) { return NUVASNUtility::getDEREncoding(object).bytes(); }
-
-Bytes valueOf(const NUVASNOctetString& octets) {
-    const unsigned char* bytes = nullptr;
-    unsigned int length = 0;
-    EXPECT_EQ(octets.get_value(bytes, length), 0);
-    return Bytes(bytes, bytes + length);
-}
-
 // The encoding made from the members alone, every cached one dropped.
 Bytes freshDerOf(NUVASNObject& object) {
     object.invalidate_encoding();
-    return derOf(object);
+    return TestAsn::der(object);
 }
 
 // The basic response inside a successful response.
@@ -67,7 +49,7 @@ std::unique_ptr<NUVASNOcspBasicResponse> basicOf(const NUVASNOcspResponse& respo
     EXPECT_TRUE(response.responseBytes.is_present());
     const NUVASNOcspResponseBytes& bytes = response.responseBytes.inner;
     EXPECT_TRUE(nuvasn_oid_is(bytes.responseType, NUVASNOID::VALUE_PKIX_AD_OCSP_basic));
-    return decoded<NUVASNOcspBasicResponse>(valueOf(bytes.response));
+    return TestAsn::decode<NUVASNOcspBasicResponse>(TestAsn::octets(bytes.response));
 }
 
 // Every shorter prefix of `der` is refused with an ASN.1 exception.
@@ -177,8 +159,8 @@ TEST_F(OcspResponses, DecodeAndEncodeBackToTheSameBytes) {
     for (const ResponseCase& c : cases) {
         SCOPED_TRACE(c.label);
         const auto ask = request(c.serial, c.sendNonce);
-        const Bytes der = responder(c.delegated)->respond(derOf(*ask), c.options);
-        const auto response = decoded<NUVASNOcspResponse>(der);
+        const Bytes der = responder(c.delegated)->respond(TestAsn::der(*ask), c.options);
+        const auto response = TestAsn::decode<NUVASNOcspResponse>(der);
         long status = -1;
         ASSERT_EQ(response->responseStatus.get_value(status), 0);
         EXPECT_EQ(status, 0);
@@ -195,13 +177,13 @@ TEST_F(OcspResponses, DecodeAndEncodeBackToTheSameBytes) {
                   c.byKey ? NUVASNOcspResponderID::BY_KEY : NUVASNOcspResponderID::BY_NAME);
         EXPECT_NE(data.responderID.byKey.is_present(), data.responderID.byName.is_present());
         if (c.byKey)
-            EXPECT_EQ(valueOf(data.responderID.byKey.inner), signerKey.keyIdentifier());
+            EXPECT_EQ(TestAsn::octets(data.responderID.byKey.inner), signerKey.keyIdentifier());
         else
-            EXPECT_EQ(derOf(data.responderID.byName.inner), signerName.der());
+            EXPECT_EQ(TestAsn::der(data.responderID.byName.inner), signerName.der());
 
         ASSERT_EQ(data.responses.size(), 1u);
         const NUVASNOcspSingleResponse& single = *data.responses.at(0);
-        EXPECT_EQ(derOf(single.certID), derOf(ask->tbsRequest.requestList.at(0)->reqCert));
+        EXPECT_EQ(TestAsn::der(single.certID), TestAsn::der(ask->tbsRequest.requestList.at(0)->reqCert));
         ASSERT_EQ(single.certStatus.selected(), c.status);
         if (c.status == Status::REVOKED) {
             const auto& reason = single.certStatus.revoked.inner.revocationReason;
@@ -218,30 +200,30 @@ TEST_F(OcspResponses, DecodeAndEncodeBackToTheSameBytes) {
         ASSERT_EQ(basic->certs.is_present(), c.certs);
         if (c.certs) {
             ASSERT_EQ(basic->certs.inner.size(), 1u);
-            EXPECT_EQ(derOf(*basic->certs.inner.at(0)), c.delegated ? *responderDer_ : *caDer_);
+            EXPECT_EQ(TestAsn::der(*basic->certs.inner.at(0)), c.delegated ? *responderDer_ : *caDer_);
         }
         ASSERT_EQ(data.responseExtensions.is_present(), c.sendNonce);
         if (c.sendNonce) {
             const NUVASNx509Extension& nonce = *data.responseExtensions.inner.at(0);
             EXPECT_TRUE(nuvasn_oid_is(nonce.extnID, NUVASNOID::VALUE_PKIX_AD_OCSP_nonce));
-            EXPECT_EQ(valueOf(nonce.extnValue), bytesOf(ask->nonce.get_encoding()));
+            EXPECT_EQ(TestAsn::octets(nonce.extnValue), bytesOf(ask->nonce.get_encoding()));
         }
 
-        EXPECT_EQ(derOf(*response), der);
+        EXPECT_EQ(TestAsn::der(*response), der);
         EXPECT_EQ(freshDerOf(*response), der);
-        EXPECT_EQ(freshDerOf(*basic), valueOf(response->responseBytes.inner.response));
+        EXPECT_EQ(freshDerOf(*basic), TestAsn::octets(response->responseBytes.inner.response));
     }
 }
 
 TEST_F(OcspResponses, TruncatedResponsesAreRefused) {
-    const Bytes der = responder(true)->respond(derOf(*request(kRevokedWithReason, true)), {"-ndays", "1"});
+    const Bytes der = responder(true)->respond(TestAsn::der(*request(kRevokedWithReason, true)), {"-ndays", "1"});
     expectPrefixesRefused<NUVASNOcspResponse>(der);
-    const auto response = decoded<NUVASNOcspResponse>(der);
-    expectPrefixesRefused<NUVASNOcspBasicResponse>(valueOf(response->responseBytes.inner.response));
+    const auto response = TestAsn::decode<NUVASNOcspResponse>(der);
+    expectPrefixesRefused<NUVASNOcspBasicResponse>(TestAsn::octets(response->responseBytes.inner.response));
 }
 
 TEST(OcspResponseStructures, UnsuccessfulResponseCarriesOnlyItsStatus) {
-    const auto response = decoded<NUVASNOcspResponse>(OcspResponseBuilder::unsuccessful(3));
+    const auto response = TestAsn::decode<NUVASNOcspResponse>(OcspResponseBuilder::unsuccessful(3));
     long status = -1;
     ASSERT_EQ(response->responseStatus.get_value(status), 0);
     EXPECT_EQ(status, 3);
@@ -259,7 +241,7 @@ TEST(OcspResponseStructures, OtherVersionsDecodeButDoNotRead) {
                           .byKey(key.keyIdentifier())
                           .add({.certId = kCertId, .extensions = unknownExtension})
                           .basic(key);
-    const auto basic = decoded<NUVASNOcspBasicResponse>(der);
+    const auto basic = TestAsn::decode<NUVASNOcspBasicResponse>(der);
     int32_t version = 7;
     EXPECT_EQ(basic->tbsResponseData.version.get_value(version), NUVASN_ERR_NOT_ALLOWED);
     EXPECT_EQ(version, 7);
@@ -272,15 +254,16 @@ TEST(OcspResponseStructures, OtherVersionsDecodeButDoNotRead) {
 TEST(OcspResponseStructures, WrongTagsAreRefused) {
     const Bytes thisUpdate = D::time(kRevokedAt, TimeForm::Generalized);
     auto single = [&](const Bytes& status) { return D::sequence({kCertId, status, thisUpdate}); };
-    ASSERT_NO_THROW(decoded<NUVASNOcspSingleResponse>(single({0x80, 0x00})));
+    ASSERT_NO_THROW(TestAsn::decode<NUVASNOcspSingleResponse>(single({0x80, 0x00})));
     for (const Bytes& status : {Bytes{0x83, 0x00}, Bytes{0x80, 0x01, 0x00}, Bytes{0xA0, 0x00}, Bytes{0x05, 0x00},
                                 D::tlv(D::context(1, false), thisUpdate)}) {
-        EXPECT_THROW(decoded<NUVASNOcspSingleResponse>(single(status)), NUVASNException) << hex(status);
+        EXPECT_THROW(TestAsn::decode<NUVASNOcspSingleResponse>(single(status)), NUVASNException)
+            << TestAsn::hex(status);
     }
     for (const Bytes& responder : {D::tlv(D::context(1, true), D::tlv(D::OctetString, Bytes(20, 3))),
                                    D::tlv(D::context(2, true), D::sequence({})),
                                    D::tlv(D::context(3, true), D::tlv(D::OctetString, Bytes(20, 3)))}) {
-        EXPECT_THROW(decoded<NUVASNOcspResponderID>(responder), NUVASNException);
+        EXPECT_THROW(TestAsn::decode<NUVASNOcspResponderID>(responder), NUVASNException);
     }
 }
 
@@ -291,7 +274,7 @@ TEST(OcspResponseStructures, NoCheckExtensionValueIsANull) {
     };
     for (const Case& c : std::vector<Case>{{{0x05, 0x00}, true}, {{}, false}, {{0x04, 0x00}, false},
                                            {{0x05, 0x01, 0x00}, false}, {{0x05, 0x00, 0x00}, false}}) {
-        const auto extension = decoded<NUVASNx509Extension>(
+        const auto extension = TestAsn::decode<NUVASNx509Extension>(
             D::sequence({D::oid("1.3.6.1.5.5.7.48.1.5"), D::tlv(D::OctetString, c.value)}));
         NUVASNOCSPNoCheckExtension noCheck(0);
         EXPECT_EQ(extension->decode_value_into(noCheck) == 0, c.reads) << c.value.size() << " bytes";
