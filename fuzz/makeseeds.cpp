@@ -20,6 +20,7 @@
 #include "nuvasnutility.h"
 #include "support/certbuilder.h"
 #include "support/crlbuilder.h"
+#include "support/ocspresponsebuilder.h"
 #include "x509/nuvasncertificatelist.h"
 #include "x509/nuvasnx509certificate.h"
 
@@ -413,6 +414,53 @@ void writeNameConstraintSeeds(const fs::path& out, const fs::path& pkits) {
     writeSeed(out / "nameconstraints", "fixture", D::cat({values.at("NameConstraints"), values.at("GeneralNames")}));
 }
 
+// Responses of every status and responder form, with the members a
+// responder may leave out or add, signed by a fixture CA or its delegated
+// responder; and the unsuccessful statuses.
+void writeOcspResponseSeeds(const fs::path& out) {
+    using R = OcspResponseBuilder;
+    const fs::path dir = out / "ocspresponse";
+    const TestKey caKey = TestKey::ecP256();
+    const TestKey responderKey = TestKey::ecP256();
+    const TestName caName{{"CN", "Seed CA"}};
+    const TestName responderName{{"O", "Seed"}, {"CN", "Seed Responder"}};
+    const Bytes ca = CertBuilder().subject(caName).basicConstraints(true).sign(caKey);
+    const Bytes responder = CertBuilder()
+                                .subject(responderName)
+                                .issuer(caName)
+                                .publicKey(responderKey)
+                                .extendedKeyUsage({"OCSPSigning"})
+                                .rawExtension("1.3.6.1.5.5.7.48.1.5", false, D::tlv(0x05, {}))
+                                .sign(caKey);
+    auto certId = [&](long serial) {
+        return R::certId(CertBuilder().issuer(caName).serial(serial).publicKey(responderKey).sign(caKey), ca);
+    };
+    const Bytes nonce = R::nonceExtensions({1, 2, 3, 4, 5, 6, 7, 8});
+    const Bytes unknownExtension = D::sequence({D::sequence({D::oid("1.2.3.4"), D::tlv(D::OctetString, {5, 0})})});
+    const time_t week = 7 * 86400;
+    writeSeed(dir, "fixture-good-by-name-nonce",
+              R().byName(caName).add({certId(1)}).extensions(nonce).certificate(ca).sign(caKey));
+    writeSeed(dir, "fixture-revoked-by-key-next-update",
+              R().byKey(caKey.keyIdentifier())
+                  .add({.certId = certId(2),
+                        .status = R::Status::Revoked,
+                        .reason = 1,
+                        .nextUpdate = SignedBuilder<CertBuilder>::kDefaultStart + week})
+                  .sign(caKey));
+    writeSeed(dir, "fixture-delegated-no-check",
+              R().byKey(responderKey.keyIdentifier())
+                  .add({.certId = certId(3), .status = R::Status::Revoked})
+                  .add({.certId = R::certId(ca, ca, "MD5"), .status = R::Status::Unknown})
+                  .add({.certId = certId(4), .extensions = unknownExtension})
+                  .extensions(nonce)
+                  .certificate(responder)
+                  .certificate(ca)
+                  .sign(responderKey));
+    writeSeed(dir, "fixture-v2-no-responses", R().version(1).byName(responderName).sign(responderKey));
+    for (long status : {1, 2, 3, 5, 6})
+        writeSeed(dir, "fixture-status-" + std::to_string(status), R::unsuccessful(status));
+}
+
 void copyPkits(const fs::path& out, const std::string& target, const fs::path& folder,
                const std::vector<std::string>& names, const char* suffix) {
     for (const std::string& name : names) writeSeed(out / target, "pkits-" + name, readFile(folder / (name + suffix)));
@@ -438,6 +486,7 @@ int main(int argc, char** argv) {
         writeExtensionSeeds(out, pkits);
         writeChainSeeds(out);
         writeNameConstraintSeeds(out, pkits);
+        writeOcspResponseSeeds(out);
         // Path building takes the seeds of chain validation.
         for (const char* position : {"leaf", "intermediate"})
             fs::create_directory_symlink(std::string("chain") + position, out / (std::string("path") + position));

@@ -2,12 +2,6 @@
 // argument vector, its output and exit status read back.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,9 +18,8 @@
 #include "support/testchain.h"
 #include "support/testgeneralname.h"
 #include "support/testkey.h"
+#include "support/testprocess.h"
 #include "support/testslapd.h"
-
-extern char** environ;
 
 namespace {
 
@@ -35,11 +28,7 @@ namespace fs = std::filesystem;
 const fs::path kBinDir = NUV_BUILD_BIN_DIR;
 const fs::path kSamples = fs::path(__FILE__).parent_path().parent_path() / "samples";
 
-struct HostRun {
-    int exitStatus = -1;
-    std::string out;
-    std::string err;
-};
+using HostRun = TestProcess::Result;
 
 std::string readText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -53,36 +42,12 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-// Runs nuvhost with these arguments, its output captured in files so that
-// neither stream can block the other.
+// Runs nuvhost with these arguments.
 HostRun runHost(const std::vector<std::string>& args) {
-    TempDir capture;
-    const std::string outPath = (capture.path() / "out").string();
-    const std::string errPath = (capture.path() / "err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const std::string program = (kBinDir / "nuvhost").string();
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    HostRun run;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << program;
-        return run;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    // A signal (a sanitizer abort, a crash) is never an exit status of ours.
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = readText(outPath);
-    run.err = readText(errPath);
+    std::vector<std::string> argv{(kBinDir / "nuvhost").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    HostRun run = TestProcess::run(argv);
+    EXPECT_FALSE(run.timedOut) << "nuvhost did not finish in time";
     return run;
 }
 

@@ -1,0 +1,4 @@
+#include "nuvasnocspcertlist.h"
+
+// The template's destructor deletes the certificates.
+NUVASNOcspCertList::~NUVASNOcspCertList() = default;

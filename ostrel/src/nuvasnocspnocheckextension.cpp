@@ -1,0 +1,5 @@
+#include "nuvasnocspnocheckextension.h"
+
+NUVASNOCSPNoCheckExtension::NUVASNOCSPNoCheckExtension(NUVASNSecurityType security) : NUVASNNull(security) {}
+
+NUVASNOCSPNoCheckExtension::~NUVASNOCSPNoCheckExtension() = default;

@@ -1,0 +1,4 @@
+#include "nuvasnocsprequestitemlist.h"
+
+// The template's destructor deletes the items.
+NUVASNOcspRequestItemList::~NUVASNOcspRequestItemList() = default;

@@ -1,0 +1,4 @@
+#include "nuvasnocspsingleresponselist.h"
+
+// The template's destructor deletes the responses.
+NUVASNOcspSingleResponseList::~NUVASNOcspSingleResponseList() = default;
