@@ -29,6 +29,7 @@ public:
     bool x509 = false;
     bool chain = false;
     bool build = false;
+    bool requireRevocation = false;
     std::string library;
     std::vector<std::string> trust;
     std::vector<std::string> certs;
