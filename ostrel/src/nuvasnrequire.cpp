@@ -4,6 +4,6 @@
 
 #include "nuvexception.h"
 
-void requireASN(int rc, const std::source_location& where) {
-    if (rc != 0) throw NUVASNException(where.file_name(), static_cast<uint64_t>(where.line()), rc, NUVString());
+void requireASN(int rc, const char* file, int line) {
+    if (rc != 0) throw NUVASNException(file, static_cast<uint64_t>(line), rc, NUVString());
 }

@@ -1,12 +1,11 @@
 // Reads of host ASN.1 values answer 0 or an error value; the checks turn a
 // non-zero answer into the NUVASNException that the validator maps to a
-// status. The exception names the caller's file and line, not this one's.
+// status. The exception names the caller's file and line, not this one's:
+// the defaults are evaluated where the call is written.
 #ifndef NUVASNREQUIRE_H
 #define NUVASNREQUIRE_H
 
-#include <source_location>
-
 // Throws NUVASNException with `rc` as its code when `rc` is not 0.
-void requireASN(int rc, const std::source_location& where = std::source_location::current());
+void requireASN(int rc, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 #endif
