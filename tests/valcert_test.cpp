@@ -46,20 +46,6 @@ void swapOuterAlgorithm(Bytes& der) {
     std::copy(other.begin(), other.end(), at);
 }
 
-// Adds NULL parameters to the outer signature algorithm (an ECDSA one,
-// which has none): the same identifier as inside, encoded differently.
-void addNullToOuterAlgorithm(Bytes& der) {
-    const Bytes inner = TestChain::key(1).signatureAlgorithm("SHA256");
-    ASSERT_LT(inner[1], 0x80);
-    const Bytes withNull = TestDer::tlv(TestDer::Sequence, TestDer::cat({Bytes(inner.begin() + 2, inner.end()),
-                                                                        TestDer::tlv(0x05, {})}));
-    auto at = std::find_end(der.begin(), der.end(), inner.begin(), inner.end());
-    ASSERT_NE(at, der.end());
-    at = der.insert(der.erase(at, at + static_cast<long>(inner.size())), withNull.begin(), withNull.end());
-    const size_t header = 2 + ((der[1] & 0x80) != 0 ? (der[1] & 0x7F) : 0);
-    der = TestDer::tlv(TestDer::Sequence, Bytes(der.begin() + static_cast<long>(header), der.end()));
-}
-
 // Every test runs at kNow unless it moves the clock; the real clock is back
 // afterwards.
 class AtFixedTime : public testing::Test {
@@ -122,8 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
     Signature, ChainChecks,
     testing::Values(ChainCase{"InnerOuterAlgorithmsDiffer", 575011, {}, 3, kNow, Kind::Native, 2, swapOuterAlgorithm},
                     // The same algorithm with NULL parameters outside and none inside.
-                    ChainCase{"InnerOuterParametersDiffer", 575011, {}, 3, kNow, Kind::Native, 2,
-                              addNullToOuterAlgorithm},
+                    ChainCase{"InnerOuterParametersDiffer", 575011,
+                              [](TestChain& t) {
+                                  t.ca.outerAlgorithm(
+                                      TestDer::withNullParameters(TestChain::key(1).signatureAlgorithm("SHA256")));
+                              }},
                     ChainCase{"BadSignature", 575012, {}, 3, kNow, Kind::Native, 3, spoilSignature},
                     // The anchor is trusted as it is: its signature is not examined.
                     ChainCase{"AnchorSignatureNotExamined", 0, {}, 3, kNow, Kind::Native, 1, spoilSignature}),

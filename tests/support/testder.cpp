@@ -60,6 +60,11 @@ TestDer::Bytes TestDer::namedBits(unsigned mask, unsigned char tag) {
     return der;
 }
 
+TestDer::Bytes TestDer::withNullParameters(const Bytes& algorithm) {
+    if (algorithm.size() < 2 || algorithm[1] >= 0x80) throw std::logic_error("withNullParameters: long identifier");
+    return tlv(Sequence, cat({Bytes(algorithm.begin() + 2, algorithm.end()), tlv(0x05, {})}));
+}
+
 TestDer::Bytes TestDer::oid(const std::string& name) {
     OsslPtr<ASN1_OBJECT, ASN1_OBJECT_free> object(OBJ_txt2obj(name.c_str(), 0));
     check(object != nullptr, name.c_str());

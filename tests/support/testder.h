@@ -48,6 +48,9 @@ public:
     static Bytes namedBits(unsigned mask, unsigned char tag = BitString);
     // An object identifier from a short name, long name or dotted text.
     static Bytes oid(const std::string& name);
+    // An AlgorithmIdentifier without parameters given NULL parameters: the
+    // same algorithm, encoded differently.
+    static Bytes withNullParameters(const Bytes& algorithm);
     static Bytes time(time_t when, TimeForm form);
     static std::string pem(const std::string& label, const Bytes& der);
 
