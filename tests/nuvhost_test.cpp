@@ -18,6 +18,7 @@
 
 #include "nuvutility.h"
 #include "support/certbuilder.h"
+#include "support/crlbuilder.h"
 #include "support/tempdir.h"
 #include "support/testkey.h"
 
@@ -209,6 +210,48 @@ TEST_F(NUVHostFiles, UnusableFilesExitTwoNamingTheFile) {
         EXPECT_EQ(run.exitStatus, 2) << c.named;
         EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "") << c.named;
+    }
+}
+
+// Each target has a validator, and so an undetermined record, of its own:
+// the record follows the status of the target it is about, and
+// --require-revocation turns it into exit status 1.
+TEST(NUVHostRevocation, TheRecordFollowsItsTargetAndCanFailTheRun) {
+    TempDir dir;
+    const TestKey rootKey = TestKey::ecP256();
+    const TestKey caKey = TestKey::ecP256();
+    const TestName root{{"CN", "Host Root"}};
+    const TestName ca{{"CN", "Host CA"}};
+    const std::string rootFile =
+        dir.write("root.der", CertBuilder().subject(root).basicConstraints(true).sign(rootKey)).string();
+    const std::string caFile = dir.write("ca.der", CertBuilder()
+                                                       .subject(ca)
+                                                       .issuer(root)
+                                                       .serial(2)
+                                                       .publicKey(caKey)
+                                                       .basicConstraints(true)
+                                                       .sign(rootKey))
+                                   .string();
+    const std::string eeFile =
+        dir.write("ee.der", CertBuilder().subject({{"CN", "Host EE"}}).issuer(ca).serial(3).sign(caKey)).string();
+    // The root's CRL only: the CA's status is settled, the end entity's is not.
+    std::filesystem::create_directory(dir.path() / "crls");
+    dir.write("crls/root.crl", CrlBuilder().issuer(root).sign(rootKey));
+    const std::vector<std::string> common{"verify",  "--time",  "2030-01-01T00:00:00Z",
+                                          "--trust", rootFile, "--certs",
+                                          caFile,    "--crls", (dir.path() / "crls").string()};
+    for (const bool required : {false, true}) {
+        std::vector<std::string> args = common;
+        if (required) args.push_back("--require-revocation");
+        args.insert(args.end(), {eeFile, caFile});
+        const HostRun run = runHost(args);
+        const std::vector<std::string> lines = linesOf(run.out);
+        ASSERT_EQ(lines.size(), 3u) << run.out << run.err;
+        EXPECT_EQ(statusOf(lines[0], eeFile + ": "), 0);
+        EXPECT_EQ(lines[1], eeFile + ": revocation undetermined: "
+                                     "[IssuerName=]CN=Host CA[Serial#=]03[SubjectName=]CN=Host EE");
+        EXPECT_EQ(statusOf(lines[2], caFile + ": "), 0);
+        EXPECT_EQ(run.exitStatus, required ? 1 : 0) << run.out;
     }
 }
 
