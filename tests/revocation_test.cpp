@@ -40,7 +40,6 @@ using DistributionPoint = CertBuilder::DistributionPoint;
 // 2030-01-01T00:00:00Z, inside the builders' default validity.
 constexpr time_t kNow = 1893456000;
 constexpr time_t kDay = 86400;
-constexpr long kCaSerial = 2;
 constexpr long kEeSerial = 3;
 // No answer given: the check object's own OCSP slot answers.
 constexpr int kOwnOcsp = -1;
@@ -117,6 +116,18 @@ Bytes caCrl(const std::function<void(CrlBuilder&)>& edit = {}) {
 Bytes revokingEe() { return caCrl([](CrlBuilder& b) { b.revoke(kEeSerial, kNow - kDay); }); }
 
 void expired(CrlBuilder& b) { b.thisUpdate(kNow - 10 * kDay).nextUpdate(kNow - kDay); }
+
+// Expired a day before expired() ones, and listing the end entity.
+void expiredEarlierListing(CrlBuilder& b) {
+    b.thisUpdate(kNow - 10 * kDay).nextUpdate(kNow - 2 * kDay).revoke(kEeSerial, kNow - 20 * kDay);
+}
+
+// Expired as expired() ones, and signed by the wrong key.
+Bytes expiredRejected() {
+    CrlBuilder builder = crlOf(2);
+    expired(builder);
+    return signedBy(1, builder);
+}
 
 struct Outcome {
     int status;
@@ -309,17 +320,13 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"LaterExpiredCrlRejectedEarlierLists", 575032, true,
                     [](RevocationTest& t) {
                         t.addAnchorCrl();
-                        t.add(signedBy(1, crlOf(2).thisUpdate(kNow - 10 * kDay).nextUpdate(kNow - kDay)));
-                        t.add(caCrl([](CrlBuilder& b) {
-                            b.thisUpdate(kNow - 10 * kDay).nextUpdate(kNow - 2 * kDay).revoke(kEeSerial, kNow - 20 * kDay);
-                        }));
+                        t.add(expiredRejected());
+                        t.add(caCrl(expiredEarlierListing));
                     }},
         OutcomeCase{"LaterExpiredCrlDoesNotListEndsTheFallback", 0, true,
                     [](RevocationTest& t) {
                         t.addAnchorCrl();
-                        t.add(caCrl([](CrlBuilder& b) {
-                            b.thisUpdate(kNow - 10 * kDay).nextUpdate(kNow - 2 * kDay).revoke(kEeSerial, kNow - 20 * kDay);
-                        }));
+                        t.add(caCrl(expiredEarlierListing));
                         t.add(caCrl(expired));
                     }},
         OutcomeCase{"SomeReasonsDoNotSettle", 0, true,
@@ -342,7 +349,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](RevocationTest& t) {
                         t.addAnchorCrl();
                         t.add(caCrl([](CrlBuilder& b) {
-                            b.crlNumber(1).issuingDistributionPoint({.onlySomeReasons = 1u << CrlBuilder::KeyCompromise});
+                            b.crlNumber(1).issuingDistributionPoint(
+                                {.onlySomeReasons = 1u << CrlBuilder::KeyCompromise});
                         }));
                         t.add(caCrl([](CrlBuilder& b) {
                             b.crlNumber(2).issuingDistributionPoint(
@@ -421,10 +429,8 @@ TEST_F(RevocationTest, ARejectedCrlIsTracedOnlyWhenTheTraceIsOn) {
 TEST_F(RevocationTest, ExpiredCrlsAreTriedLatestFirst) {
     RecordingTrace trace(NUV_TRACE_COMPONENT, NUV_TRACE_DIAGNOSTIC);
     addAnchorCrl();
-    add(signedBy(1, crlOf(2).thisUpdate(kNow - 10 * kDay).nextUpdate(kNow - kDay)));
-    add(caCrl([](CrlBuilder& b) {
-        b.thisUpdate(kNow - 10 * kDay).nextUpdate(kNow - 2 * kDay).revoke(kEeSerial, kNow - 20 * kDay);
-    }));
+    add(expiredRejected());
+    add(caCrl(expiredEarlierListing));
     EXPECT_EQ(run().status, 575032);
     EXPECT_EQ(trace.find(NUV_TRACE_DIAGNOSTIC, "Trying Old CRL's").size(), 2u);
     EXPECT_EQ(trace.find(NUV_TRACE_DIAGNOSTIC, "Revoked by Old CRL").size(), 1u);

@@ -159,6 +159,14 @@ CrlBuilder::IssuingDistributionPoint pointAt(const char* uri) { return {.fullNam
 
 void subjectIsCA(TestChain& t) { t.ee.basicConstraints(true); }
 
+// A CRL listing the subject, with this IssuingDistributionPoint.
+std::function<void(CrlBuilder&)> listingWithin(const CrlBuilder::IssuingDistributionPoint& idp) {
+    return [idp](CrlBuilder& b) {
+        revokeSubject(b);
+        b.issuingDistributionPoint(idp);
+    };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     IssuingDistributionPoint, CrlChecks,
     testing::Values(
@@ -178,28 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
                 [](TestChain& t) { t.ee.crlDistributionPoints({{{TestGeneralName::uri(kCrlUri)}}}); }},
         CrlCase{"NoPoint", 575035, [](CrlBuilder& b) { b.issuingDistributionPoint({.onlyUsers = true}); }},
         // A CRL decides only for the certificates it covers.
-        CrlCase{"UserCertificatesOnlyForACA", 575043,
-                [](CrlBuilder& b) {
-                    revokeSubject(b);
-                    b.issuingDistributionPoint({.onlyUsers = true});
-                },
-                subjectIsCA},
-        CrlCase{"CACertificatesOnlyForAnEndEntity", 575043,
-                [](CrlBuilder& b) {
-                    revokeSubject(b);
-                    b.issuingDistributionPoint({.onlyAuthorities = true});
-                }},
-        CrlCase{"CACertificatesOnlyForACA", 0,
-                [](CrlBuilder& b) {
-                    revokeSubject(b);
-                    b.issuingDistributionPoint({.onlyAuthorities = true});
-                },
-                subjectIsCA},
-        CrlCase{"AttributeCertificatesOnly", 575043,
-                [](CrlBuilder& b) {
-                    revokeSubject(b);
-                    b.issuingDistributionPoint({.onlyAttributes = true});
-                }}),
+        CrlCase{"UserCertificatesOnlyForACA", 575043, listingWithin({.onlyUsers = true}), subjectIsCA},
+        CrlCase{"CACertificatesOnlyForAnEndEntity", 575043, listingWithin({.onlyAuthorities = true})},
+        CrlCase{"CACertificatesOnlyForACA", 0, listingWithin({.onlyAuthorities = true}), subjectIsCA},
+        CrlCase{"AttributeCertificatesOnly", 575043, listingWithin({.onlyAttributes = true})}),
     caseName);
 
 // A delta CRL is no CRL to rely on for "not revoked", but one that
@@ -219,8 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
                     b.deltaCrlIndicator(1).rawExtension(kPrivateOid, true, nullValue());
                     revokeSubject(b);
                 }},
-        CrlCase{"BadSignature", 575012, [](CrlBuilder& b) { b.deltaCrlIndicator(1).revoke(kSubjectSerial, kNow - kDay); },
-                {}, Kind::Native, Fetched::ByIssuerName, 2, spoilSignature},
+        CrlCase{"BadSignature", 575012,
+                [](CrlBuilder& b) { b.deltaCrlIndicator(1).revoke(kSubjectSerial, kNow - kDay); }, {}, Kind::Native,
+                Fetched::ByIssuerName, 2, spoilSignature},
         // The reason is read only where it matters; one that does not read is
         // an ASN.1 failure of the check.
         CrlCase{"UnreadableReason", 575002,

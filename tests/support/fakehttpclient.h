@@ -23,7 +23,9 @@ public:
 
     // `url` answers with `body` and result 0.
     void serve(const std::string& url, const TestDer::Bytes& body) { answers_[url] = {0, body}; }
-    void serve(const std::string& url, const std::string& text) { serve(url, TestDer::Bytes(text.begin(), text.end())); }
+    void serve(const std::string& url, const std::string& text) {
+        serve(url, TestDer::Bytes(text.begin(), text.end()));
+    }
     // `url` answers with a non-zero result and no body.
     void fail(const std::string& url, int result) { answers_[url] = {result, {}}; }
 
