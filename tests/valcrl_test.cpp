@@ -204,6 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
                     b.deltaCrlIndicator(1).revoke(kSubjectSerial, kNow - kDay, CrlBuilder::RemoveFromCRL);
                 }},
         CrlCase{"DoesNotListTheSubject", 575019, [](CrlBuilder& b) { b.deltaCrlIndicator(1).revoke(9, kNow - kDay); }},
+        // Marked non-critical against the rules, it is still no complete CRL.
+        CrlCase{"IndicatorNotCritical", 575019,
+                [](CrlBuilder& b) { b.rawExtension(SN_delta_crl, false, TestDer::integer(1)).revoke(9, kNow - kDay); }},
         CrlCase{"WithAnotherUnknownCriticalExtension", 575019,
                 [](CrlBuilder& b) {
                     b.deltaCrlIndicator(1).rawExtension(kPrivateOid, true, nullValue());

@@ -169,10 +169,8 @@ int NUVValCRL::validateExtensions(NUVValCert& subject, const NUVASNx500Name* dpN
     NUV_TRACE_SCOPE("validateExtensions");
     int status = validateEntryExtensions();
     if (status != 0 || !hasExtensions()) return status;
-    if (hasUnknownCriticalExtension()) {
-        delta = isDeltaOnly();
-        if (!delta) return NUVVAL_ERR_UNKNOWN_CRITICAL_EXTENSION;
-    }
+    delta = carriesDeltaIndicator();
+    if (hasUnknownCriticalExtension() && !unknownCriticalIsDeltaOnly()) return NUVVAL_ERR_UNKNOWN_CRITICAL_EXTENSION;
     if (hasDuplicateExtension()) return NUVVAL_ERR_DUPLICATE_EXTENSION;
     status = validateIssuerAltName();
     if (status == 0) status = validateIssuingDistributionPoint(subject, dpName, dpURI);
@@ -193,17 +191,22 @@ int NUVValCRL::validateEntryExtensions() const {
     return 0;
 }
 
-bool NUVValCRL::isDeltaOnly() const {
+bool NUVValCRL::carriesDeltaIndicator() const {
     const NUVASNx509Extensions* extensions = crl->extensions();
-    bool found = false;
+    for (unsigned int i = 0; extensions != nullptr && i < extensions->size(); ++i)
+        if (nuvasn_oid_is(extensions->at(i)->extnID, NUVASNOID::VALUE_DeltaCRLIndicator)) return true;
+    return false;
+}
+
+bool NUVValCRL::unknownCriticalIsDeltaOnly() const {
+    const NUVASNx509Extensions* extensions = crl->extensions();
     for (unsigned int i = 0; extensions != nullptr && i < extensions->size(); ++i) {
         const NUVASNx509Extension& extension = *extensions->at(i);
-        if (!extension.is_critical() || lookup(extension, kCrlKinds, std::size(kCrlKinds)).factory != nullptr)
-            continue;
-        if (!nuvasn_oid_is(extension.extnID, NUVASNOID::VALUE_DeltaCRLIndicator)) return false;
-        found = true;
+        if (extension.is_critical() && lookup(extension, kCrlKinds, std::size(kCrlKinds)).factory == nullptr &&
+            !nuvasn_oid_is(extension.extnID, NUVASNOID::VALUE_DeltaCRLIndicator))
+            return false;
     }
-    return found;
+    return true;
 }
 
 int NUVValCRL::validateIssuerAltName() {

@@ -52,9 +52,12 @@ public:
     const NUVASNCertificateList& getCRL() const { return *crl; }
 
 private:
-    // A delta CRL: its only unrecognised critical extension is the
-    // DeltaCRLIndicator. It never says that a certificate is not revoked.
-    bool isDeltaOnly() const;
+    // A delta CRL carries a DeltaCRLIndicator, critical or not (an issuer
+    // must mark it critical). It never says that a certificate is not
+    // revoked, so it is never mistaken for a complete CRL.
+    bool carriesDeltaIndicator() const;
+    // Every critical extension not recognised is the DeltaCRLIndicator.
+    bool unknownCriticalIsDeltaOnly() const;
     // 575019 when an entry carries a critical extension this object does
     // not process: the CRL cannot then be used for any certificate.
     int validateEntryExtensions() const;
