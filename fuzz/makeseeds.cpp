@@ -287,6 +287,35 @@ void writeCrlSeeds(const fs::path& out) {
               CrlBuilder().version(1).issuer({{"CN", "Seed CA"}}).nextUpdate({}).revoke(3, kYear2000).sign(ec));
 }
 
+// Every PKITS CRL, and CRLs of the fixed intermediate signed by its key,
+// each with what the revocation step turns on: the end entity listed, an
+// issuing distribution point, a delta CRL, an expired CRL, an entry
+// extension it does not know.
+void writeRevocationSeeds(const fs::path& out, const fs::path& pkits) {
+    const fs::path dir = out / "crlrevocation";
+    for (const auto& entry : fs::directory_iterator(pkits / "crls"))
+        writeSeed(dir, "pkits-" + entry.path().stem().string(), readFile(entry.path()));
+    using C = FuzzChain;
+    const auto crl = [] {
+        CrlBuilder builder;
+        builder.issuer(C::name(C::Intermediate)).authorityKeyId().crlNumber(1);
+        return builder;
+    };
+    const TestGeneralName point = TestGeneralName::dirName(C::name(C::Intermediate));
+    const std::vector<std::pair<std::string, CrlBuilder>> crls = {
+        {"lists-leaf", crl().revoke(C::Leaf, kYear2000, CrlBuilder::KeyCompromise)},
+        {"point-some-reasons", crl().issuingDistributionPoint(
+                                   {.fullName = {point}, .onlyUsers = true, .onlySomeReasons = 0x06})},
+        {"delta-lifts-hold", crl().deltaCrlIndicator(1).revoke(C::Leaf, kYear2000, CrlBuilder::RemoveFromCRL)},
+        {"expired-lists-leaf",
+         crl().thisUpdate(kYear2000).nextUpdate(kYear2000 + 86400).revoke(C::Leaf, kYear2000)},
+        {"critical-entry-extension",
+         crl().revoke(C::Leaf, kYear2000).entryExtension("1.2.3.4", true, D::tlv(0x05, {}))},
+    };
+    for (const auto& [label, builder] : crls)
+        writeSeed(dir, "fixture-" + label, builder.sign(C::key(C::Intermediate), "SHA256"));
+}
+
 void writeNameSeeds(const fs::path& out, const fs::path& pkits) {
     const fs::path dir = out / "name";
     for (const std::string& source : kNameSources)
@@ -482,6 +511,7 @@ int main(int argc, char** argv) {
         copyPkits(out, "chainintermediate", pkits / "certs", kIntermediates, ".crt");
         writeCertificateSeeds(out);
         writeCrlSeeds(out);
+        writeRevocationSeeds(out, pkits);
         writeNameSeeds(out, pkits);
         writeExtensionSeeds(out, pkits);
         writeChainSeeds(out);

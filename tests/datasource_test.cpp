@@ -55,14 +55,6 @@ std::vector<Bytes> found(Container* container) {
     return dersOf(*owned);
 }
 
-// IssuingDistributionPoint naming one URI, optionally for CA certificates only.
-Bytes issuingDistributionPoint(const std::string& uri, bool caOnly) {
-    std::vector<Bytes> fields = {TestDer::tlv(
-        TestDer::context(0, true), TestDer::tlv(TestDer::context(0, true), TestGeneralName::uri(uri).der()))};
-    if (caOnly) fields.push_back(TestDer::tlv(TestDer::context(2, false), {0xFF}));
-    return TestDer::sequence(fields);
-}
-
 class DataSourceTest : public testing::Test {
 protected:
     Bytes cert(const TestName& subject, long serial = 1) const {
@@ -71,12 +63,8 @@ protected:
     Bytes crl(const TestName& issuer, long number) const {
         return CrlBuilder().issuer(issuer).crlNumber(number).sign(key);
     }
-    Bytes crlWithIdp(const TestName& issuer, long number, const std::string& uri, bool caOnly) const {
-        return CrlBuilder()
-            .issuer(issuer)
-            .crlNumber(number)
-            .rawExtension("issuingDistributionPoint", true, issuingDistributionPoint(uri, caOnly))
-            .sign(key);
+    Bytes crlWithIdp(const TestName& issuer, long number, const CrlBuilder::IssuingDistributionPoint& idp) const {
+        return CrlBuilder().issuer(issuer).crlNumber(number).issuingDistributionPoint(idp).sign(key);
     }
 
     TestKey key = TestKey::ecP256();
@@ -114,21 +102,30 @@ TEST_F(DataSourceTest, IssuerAndSerialLookUp) {
     EXPECT_TRUE(found(store.getCertificatesByIssuerAndSerial(*nameOf({{"CN", "Leaf"}}), "1234")).empty());
 }
 
-TEST_F(DataSourceTest, ArlsAreFiledApartFromCrlsAndUnderTheirUrls) {
+// A CRL answers for the certificates it covers: getARLsBySubject for CA
+// certificates, getCRLsBySubject for end entities, under its issuer and
+// under the directory names of its distribution point.
+TEST_F(DataSourceTest, CrlsAnswerByTheCertificatesTheyCover) {
     NUVMemoryDataSource store;
+    const TestName pointName{{"CN", "CRL1"}, {"O", "Acme"}};
     const Bytes plain = crl(caName, 1);
-    const Bytes userOnly = crlWithIdp(caName, 2, "http://crl.example/users.crl", false);
-    const Bytes arl = crlWithIdp(caName, 3, "http://crl.example/ca.crl", true);
+    const Bytes userOnly = crlWithIdp(caName, 2, {.fullName = {TestGeneralName::uri("http://crl.example/users.crl")},
+                                                  .onlyUsers = true});
+    const Bytes arl = crlWithIdp(caName, 3, {.fullName = {TestGeneralName::uri("http://crl.example/ca.crl")},
+                                             .onlyAuthorities = true});
+    const Bytes attributes = crlWithIdp(caName, 4, {.onlyAttributes = true});
+    const Bytes atPoint = crlWithIdp(caName, 5, {.fullName = {TestGeneralName::dirName(pointName)}});
     EXPECT_TRUE(store.addCRL(view(plain), {"ldap://dir.example/cn=Example%20CA?certificateRevocationList"}));
-    EXPECT_TRUE(store.addCRL(view(userOnly)));
-    EXPECT_TRUE(store.addCRL(view(arl)));
+    for (const Bytes& der : {userOnly, arl, attributes, atPoint}) EXPECT_TRUE(store.addCRL(view(der)));
     // Seen again from another URL: filed there too, but not held twice.
     EXPECT_FALSE(store.addCRL(view(arl), {"ldap://dir.example/cn=Example%20CA?authorityRevocationList"}));
-    EXPECT_EQ(store.crlCount(), 3u);
+    EXPECT_EQ(store.crlCount(), 5u);
 
     auto issuer = nameOf({{"CN", "EXAMPLE CA"}, {"O", "acme"}});
-    EXPECT_EQ(found(store.getCRLsBySubject(*issuer)), (std::vector<Bytes>{plain, userOnly}));
-    EXPECT_EQ(found(store.getARLsBySubject(*issuer)), std::vector<Bytes>{arl});
+    EXPECT_EQ(found(store.getCRLsBySubject(*issuer)), (std::vector<Bytes>{plain, userOnly, atPoint}));
+    EXPECT_EQ(found(store.getARLsBySubject(*issuer)), (std::vector<Bytes>{plain, arl, atPoint}));
+    EXPECT_EQ(found(store.getCRLsBySubject(*nameOf(pointName))), std::vector<Bytes>{atPoint});
+    EXPECT_EQ(found(store.getARLsBySubject(*nameOf(pointName))), std::vector<Bytes>{atPoint});
 
     const std::vector<std::pair<std::string, std::vector<Bytes>>> byUrl = {
         {"ldap://dir.example/cn=Example%20CA?certificateRevocationList", {plain}},
@@ -210,7 +207,8 @@ TEST_F(DataSourceTest, DirectoryLoadsDerAndPemBundlesAndReportsTheRest) {
     const Bytes bob = cert({{"CN", "Bob"}}, 2);
     const Bytes carol = cert({{"CN", "Carol"}}, 3);
     const Bytes list = crl(caName, 1);
-    const Bytes arl = crlWithIdp(caName, 2, "http://crl.example/ca.crl", true);
+    const Bytes arl = crlWithIdp(caName, 2, {.fullName = {TestGeneralName::uri("http://crl.example/ca.crl")},
+                                             .onlyAuthorities = true});
     dir.write("bundle.pem", "preamble text\n" + TestDer::pem("CERTIFICATE", alice) + TestDer::pem("PRIVATE KEY", {1, 2}) +
                                 TestDer::pem("CERTIFICATE", bob) + TestDer::pem("X509 CRL", list));
     dir.write("carol.der", carol);
@@ -231,7 +229,7 @@ TEST_F(DataSourceTest, DirectoryLoadsDerAndPemBundlesAndReportsTheRest) {
     EXPECT_EQ(found(source.getCertificatesBySubject(*nameOf({{"CN", "bob"}}))), std::vector<Bytes>{bob});
     EXPECT_EQ(found(source.getCertificatesBySubject(*nameOf({{"CN", "Carol"}}))), std::vector<Bytes>{carol});
     EXPECT_EQ(found(source.getCRLsBySubject(*nameOf(caName))), std::vector<Bytes>{list});
-    EXPECT_EQ(found(source.getARLsBySubject(*nameOf(caName))), std::vector<Bytes>{arl});
+    EXPECT_EQ(found(source.getARLsBySubject(*nameOf(caName))), (std::vector<Bytes>{list, arl}));
 
     const auto& warnings = source.warnings();
     EXPECT_TRUE(warned(warnings, "junk.txt", "neither a certificate nor a CRL"));

@@ -14,6 +14,7 @@
 #include "nuvutility.h"
 #include "nuvvalerrors.h"
 #include "support/certbuilder.h"
+#include "support/crlbuilder.h"
 #include "support/tempdir.h"
 #include "support/testchain.h"
 #include "support/testgeneralname.h"
@@ -268,6 +269,48 @@ TEST(NUVHostDer, ExcludedNameWrittenAsBerIsRefusedBeforeValidation) {
         << refused.err;
 }
 
+// Each target has a validator, and so an undetermined record, of its own:
+// the record follows the status of the target it is about, and
+// --require-revocation turns it into exit status 1.
+TEST(NUVHostRevocation, TheRecordFollowsItsTargetAndCanFailTheRun) {
+    TempDir dir;
+    const TestKey rootKey = TestKey::ecP256();
+    const TestKey caKey = TestKey::ecP256();
+    const TestName root{{"CN", "Host Root"}};
+    const TestName ca{{"CN", "Host CA"}};
+    const std::string rootFile =
+        dir.write("root.der", CertBuilder().subject(root).basicConstraints(true).sign(rootKey)).string();
+    const std::string caFile = dir.write("ca.der", CertBuilder()
+                                                       .subject(ca)
+                                                       .issuer(root)
+                                                       .serial(2)
+                                                       .publicKey(caKey)
+                                                       .basicConstraints(true)
+                                                       .sign(rootKey))
+                                   .string();
+    const std::string eeFile =
+        dir.write("ee.der", CertBuilder().subject({{"CN", "Host EE"}}).issuer(ca).serial(3).sign(caKey)).string();
+    // The root's CRL only: the CA's status is settled, the end entity's is not.
+    std::filesystem::create_directory(dir.path() / "crls");
+    dir.write("crls/root.crl", CrlBuilder().issuer(root).sign(rootKey));
+    const std::vector<std::string> common{"verify",  "--time",  "2030-01-01T00:00:00Z",
+                                          "--trust", rootFile, "--certs",
+                                          caFile,    "--crls", (dir.path() / "crls").string()};
+    for (const bool required : {false, true}) {
+        std::vector<std::string> args = common;
+        if (required) args.push_back("--require-revocation");
+        args.insert(args.end(), {eeFile, caFile});
+        const HostRun run = runHost(args);
+        const std::vector<std::string> lines = linesOf(run.out);
+        ASSERT_EQ(lines.size(), 3u) << run.out << run.err;
+        EXPECT_EQ(statusOf(lines[0], eeFile + ": "), 0);
+        EXPECT_EQ(lines[1], eeFile + ": revocation undetermined: "
+                                     "[IssuerName=]CN=Host CA[Serial#=]03[SubjectName=]CN=Host EE");
+        EXPECT_EQ(statusOf(lines[2], caFile + ": "), 0);
+        EXPECT_EQ(run.exitStatus, required ? 1 : 0) << run.out;
+    }
+}
+
 TEST(NUVHostSample, ChainGivesOneStatusLineAndItsExitStatus) {
     TempDir dir;
     const std::string bundle =
@@ -343,8 +386,10 @@ TEST(NUVHostDirectory, PathsAreBuiltThroughTheDirectoryWhileItAnswers) {
         args.insert(args.end(), options.begin(), options.end());
         args.push_back(target);
         const HostRun run = runHost(args);
+        // The status, and a revocation record where the directory holds no
+        // CRL for the path.
         const std::vector<std::string> lines = linesOf(run.out);
-        if (lines.size() != 1u) {
+        if (lines.empty() || lines.size() > 2u) {
             ADD_FAILURE() << run.out << run.err;
             return -1;
         }

@@ -107,6 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Signature, ChainChecks,
     testing::Values(ChainCase{"InnerOuterAlgorithmsDiffer", 575011, {}, 3, kNow, Kind::Native, 2, swapOuterAlgorithm},
+                    // The same algorithm with NULL parameters outside and none inside.
+                    ChainCase{"InnerOuterParametersDiffer", 575011,
+                              [](TestChain& t) {
+                                  t.ca.outerAlgorithm(
+                                      TestDer::withNullParameters(TestChain::key(1).signatureAlgorithm("SHA256")));
+                              }},
                     ChainCase{"BadSignature", 575012, {}, 3, kNow, Kind::Native, 3, spoilSignature},
                     // The anchor is trusted as it is: its signature is not examined.
                     ChainCase{"AnchorSignatureNotExamined", 0, {}, 3, kNow, Kind::Native, 1, spoilSignature}),
@@ -208,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](TestChain& t) { t.ee.rawExtension("2.5.29.15", true, {0x04, 0x00}); }, 3, kNow, Kind::PKIX},
         ChainCase{"MalformedCriticalDistributionPoints", 575002,
                   [](TestChain& t) { t.ee.rawExtension("2.5.29.31", true, {0x05, 0x00}); }},
-        ChainCase{"MalformedNonCriticalDistributionPoints", 0,
+        // The revocation step reads the distribution points, critical or not.
+        ChainCase{"MalformedNonCriticalDistributionPoints", 575002,
                   [](TestChain& t) { t.ee.rawExtension("2.5.29.31", false, {0x05, 0x00}); }},
         ChainCase{
             "IssuerAltNameBeforeSubjectAltName", 575024,

@@ -7,6 +7,7 @@
 #include "nuvchainstate.h"
 #include "nuvexception.h"
 #include "nuvnativevalidator.h"
+#include "nuvrevocationcheck.h"
 #include "nuvtracelog.h"
 #include "nuvvalerrors.h"
 #include "x509/nuvasngeneralname.h"
@@ -101,9 +102,7 @@ int NUVValCert::validateNameChaining(NUVValCert& issuer, NUVChainState&) {
 
 int NUVValCert::validateInnerOuterSignatureAlgorithm() {
     NUV_TRACE_SCOPE("validateInnerOuterSignatureAlgorithm");
-    const NUVASNObjectID& inner = certificate->tbsCertificate.signature.algorithm;
-    const NUVASNObjectID& outer = certificate->signatureAlgorithm.algorithm;
-    return NUVASNObjectID::compare(inner, outer) == 0 ? 0 : NUVVAL_ERR_SIGNATURE_ALGORITHM_MISMATCH;
+    return compareSignatureAlgorithms(certificate->tbsCertificate.signature, certificate->signatureAlgorithm);
 }
 
 int NUVValCert::validateSignature(NUVValCert& issuer, const NUVCPTAlgorithmFactory* factory) {
@@ -145,14 +144,18 @@ int NUVValCert::validateValidityTimeFrame(NUVValCert&, time_t) {
     return 0;
 }
 
-// Revocation checking is not built yet: every certificate passes it.
-int NUVValCert::validateNotRevoked(NUVValCert&, NUVChainState&, const NUVDataSourceList&,
-                                   const NUVCPTAlgorithmFactory*) {
-    return 0;
+int NUVValCert::validateNotRevoked(NUVValCert& issuer, NUVChainState& state, const NUVDataSourceList& crlSources,
+                                   const NUVCPTAlgorithmFactory* factory) {
+    NUV_TRACE_SCOPE("validateNotRevoked");
+    return NUVRevocationCheck(*this, issuer, state, crlSources, factory).run();
 }
 
-// OCSP is not built yet: every certificate passes it.
-int NUVValCert::validateNotRevokedOCSP(NUVValCert&, NUVChainState&, const NUVCPTAlgorithmFactory*) { return 0; }
+// No OCSP client yet: every question to a responder stays undetermined, and
+// the CRL search follows as after any undetermined answer.
+int NUVValCert::validateNotRevokedOCSP(NUVValCert&, NUVChainState&, const NUVCPTAlgorithmFactory*) {
+    NUV_TRACE_SCOPE("validateNotRevokedOCSP");
+    return NUVVAL_ERR_REVOCATIONSTATUS_UNDETERMINED;
+}
 
 int NUVValCert::validateExtensions(NUVValCert&, NUVChainState& state) {
     NUV_TRACE_SCOPE("validateExtensions");

@@ -6,6 +6,7 @@
 #include "nuvasnrequire.h"
 #include "nuvexception.h"
 #include "nuvtracescope.h"
+#include "x509/nuvasnalgorithmid.h"
 #include "x509/nuvasngeneralname.h"
 #include "x509/nuvasnx509extensions.h"
 
@@ -96,6 +97,10 @@ bool NUVValWrapper::recogniseGeneralNameForm(const NUVASNSequenceOf<NUVASNGenera
         }
     }
     return false;
+}
+
+int NUVValWrapper::compareSignatureAlgorithms(const NUVASNAlgorithmID& inner, const NUVASNAlgorithmID& outer) {
+    return NUVASNObject::compare(inner, outer) == 0 ? 0 : NUVVAL_ERR_SIGNATURE_ALGORITHM_MISMATCH;
 }
 
 NUVValExtensionMapping NUVValWrapper::lookup(const NUVASNx509Extension& extension, const KindRow* rows, size_t n) {

@@ -17,6 +17,7 @@ class NUVASNObject;
 template <class T>
 class NUVASNSequenceOf;
 class NUVASNGeneralName;
+class NUVASNAlgorithmID;
 
 // The extension kinds.
 enum NUVValExtensionKind : int {
@@ -105,6 +106,10 @@ public:
     // True when a name of a handled form (rfc822Name, dNSName, directoryName,
     // URI, iPAddress) is among the names.
     static bool recogniseGeneralNameForm(const NUVASNSequenceOf<NUVASNGeneralName>& names);
+    // A certificate or CRL names its signature algorithm inside the signed
+    // part and outside it; the two must be the same AlgorithmIdentifier,
+    // parameters included, byte for byte: 0, else 575011.
+    static int compareSignatureAlgorithms(const NUVASNAlgorithmID& inner, const NUVASNAlgorithmID& outer);
 
     bool hasExtensions() const { return extensionsPresent; }
     bool hasCriticalExtension() const { return anyCritical; }

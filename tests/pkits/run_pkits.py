@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Runs the NIST PKITS cases with the default initial settings through
-nuvhost, as a user would, and compares each status with the expected verdict.
+nuvhost, as a user would, and compares each verdict with the expected one.
+Each case's CRLs make one CRL store, and revocation must be determined
+(--require-revocation): a case validates when nuvhost exits 0.
 
 One line per case, then a summary by section. Exits non-zero on any mismatch
 that the table of known deviations beside this script does not list, and on a
@@ -14,6 +16,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_POLICY = ["anyPolicy"]
@@ -38,12 +41,10 @@ def load_deviations(path):
     return table
 
 
-def command(nuvhost, pkits, case, mode, validator):
+def command(nuvhost, pkits, case, mode, validator, crl_store):
     certs = [os.path.join(pkits, "certs", name + ".crt") for name in case["certs"]]
-    args = [nuvhost, "verify", "--" + validator, "--allow-noncritical-bc", "--time", case["validation_time"],
-            "--trust", certs[0]]
-    for crl in case["crls"]:
-        args += ["--crls", os.path.join(pkits, "crls", crl + ".crl")]
+    args = [nuvhost, "verify", "--" + validator, "--allow-noncritical-bc", "--require-revocation",
+            "--time", case["validation_time"], "--trust", certs[0], "--crls", crl_store]
     if mode == "chain":
         args += ["--chain"] + certs
     else:
@@ -53,13 +54,25 @@ def command(nuvhost, pkits, case, mode, validator):
     return args
 
 
+def crl_store(pkits, case, folder):
+    """A folder holding links to the case's CRLs: one store of them all."""
+    for crl in case["crls"]:
+        os.symlink(os.path.join(pkits, "crls", crl + ".crl"), os.path.join(folder, crl + ".crl"))
+    return folder
+
+
 def run_case(nuvhost, pkits, case, mode, validator):
-    result = subprocess.run(command(nuvhost, pkits, case, mode, validator), capture_output=True, text=True,
-                            timeout=120, stdin=subprocess.DEVNULL)
+    """(validated, text): validated is None when nuvhost printed no status."""
+    with tempfile.TemporaryDirectory() as folder:
+        result = subprocess.run(command(nuvhost, pkits, case, mode, validator, crl_store(pkits, case, folder)),
+                                capture_output=True, text=True, timeout=120, stdin=subprocess.DEVNULL)
     match = re.search(r"^status (-?\d+): (.*)$", result.stdout, re.MULTILINE)
     if not match:
         return None, "no status line (exit %d): %s" % (result.returncode, (result.stderr or result.stdout).strip())
-    return int(match.group(1)), match.group(2)
+    text = "status %s: %s" % (match.group(1), match.group(2))
+    if "revocation undetermined: " in result.stdout:
+        text += " (revocation undetermined)"
+    return result.returncode == 0, text
 
 
 def main():
@@ -85,10 +98,10 @@ def main():
 
     by_section = collections.defaultdict(lambda: collections.Counter())
     failures = []
-    for case, (status, text) in zip(cases, outcomes):
+    for case, (validated, text) in zip(cases, outcomes):
         section = ".".join(case["id"].split(".")[:2])
         expected = "valid" if case["should_validate"] else "invalid"
-        agrees = status is not None and (status == 0) == case["should_validate"]
+        agrees = validated is not None and validated == case["should_validate"]
         deviation = deviations.get((case["id"], options.mode))
         if agrees and deviation is None:
             verdict = "ok"
@@ -102,7 +115,7 @@ def main():
             failures.append(case["id"])
         by_section[section]["ok" if verdict == "ok" else "deviation" if verdict.startswith("deviation") else
                             "failed"] += 1
-        print("%-8s expected %-7s status %s: %s  [%s]" % (case["id"], expected, status, text, verdict))
+        print("%-8s expected %-7s %s  [%s]" % (case["id"], expected, text, verdict))
 
     print()
     print("PKITS %s mode, %s validator: summary by section" % (options.mode, options.validator))

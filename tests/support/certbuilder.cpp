@@ -91,12 +91,7 @@ CertBuilder& CertBuilder::basicConstraints(bool ca, std::optional<long> pathLen,
 }
 
 CertBuilder& CertBuilder::keyUsage(unsigned bits, bool critical) {
-    // OpenSSL drops the trailing zero bits, as a named bit string needs.
-    OsslPtr<ASN1_BIT_STRING, ASN1_BIT_STRING_free> usage(ASN1_BIT_STRING_new());
-    TestDer::check(usage != nullptr, "keyUsage");
-    for (int bit = 0; bit <= 8; ++bit)
-        if (bits & (1u << bit)) TestDer::check(ASN1_BIT_STRING_set_bit(usage.get(), bit, 1) == 1, "keyUsage");
-    return rawExtension(SN_key_usage, critical, TestDer::encode(i2d_ASN1_BIT_STRING, usage.get()));
+    return rawExtension(SN_key_usage, critical, TestDer::namedBits(bits));
 }
 
 CertBuilder& CertBuilder::subjectKeyId() {
@@ -122,6 +117,18 @@ CertBuilder& CertBuilder::nameConstraints(const std::vector<TestGeneralName>& pe
                                           const std::vector<TestGeneralName>& excluded, bool critical) {
     return rawExtension(SN_name_constraints, critical,
                         TestDer::sequence({subtrees(0, permitted), subtrees(1, excluded)}));
+}
+
+CertBuilder& CertBuilder::crlDistributionPoints(const std::vector<DistributionPoint>& points, bool critical) {
+    std::vector<Bytes> encoded;
+    for (const DistributionPoint& point : points) {
+        std::vector<Bytes> fields;
+        if (!point.fullName.empty())
+            fields.push_back(TestDer::tlv(TestDer::context(0, true), TestGeneralName::fullName(point.fullName)));
+        if (point.reasons) fields.push_back(TestDer::namedBits(*point.reasons, TestDer::context(1, false)));
+        encoded.push_back(TestDer::sequence(fields));
+    }
+    return rawExtension(SN_crl_distribution_points, critical, TestDer::sequence(encoded));
 }
 
 CertBuilder& CertBuilder::extendedKeyUsage(const std::vector<std::string>& oids, bool critical) {

@@ -34,6 +34,13 @@ public:
         DecipherOnly = 1u << 8,
     };
 
+    // One distribution point: a full name (none leaves the field out) and
+    // the reasons it serves (a mask of ReasonFlags bits, 1 << n for bit n).
+    struct DistributionPoint {
+        std::vector<TestGeneralName> fullName = {};
+        std::optional<unsigned> reasons = {};
+    };
+
     CertBuilder();
 
     CertBuilder& serial(long value);
@@ -67,6 +74,7 @@ public:
     CertBuilder& issuerAltName(const std::vector<TestGeneralName>& names, bool critical = false);
     CertBuilder& nameConstraints(const std::vector<TestGeneralName>& permitted,
                                  const std::vector<TestGeneralName>& excluded, bool critical = true);
+    CertBuilder& crlDistributionPoints(const std::vector<DistributionPoint>& points, bool critical = false);
     CertBuilder& extendedKeyUsage(const std::vector<std::string>& oids, bool critical = false);
     // Policy identifiers without qualifiers.
     CertBuilder& certificatePolicies(const std::vector<std::string>& oids, bool critical = false);

@@ -49,6 +49,23 @@ CrlBuilder& CrlBuilder::entryExtension(const std::string& oid, bool critical, By
 
 CrlBuilder& CrlBuilder::crlNumber(long number) { return rawExtension(SN_crl_number, false, TestDer::integer(number)); }
 
+CrlBuilder& CrlBuilder::issuingDistributionPoint(const IssuingDistributionPoint& idp, bool critical) {
+    const auto flag = [](int number) { return TestDer::tlv(TestDer::context(number, false), {0xFF}); };
+    std::vector<Bytes> fields;
+    if (!idp.fullName.empty())
+        fields.push_back(TestDer::tlv(TestDer::context(0, true), TestGeneralName::fullName(idp.fullName)));
+    if (idp.onlyUsers) fields.push_back(flag(1));
+    if (idp.onlyAuthorities) fields.push_back(flag(2));
+    if (idp.onlySomeReasons) fields.push_back(TestDer::namedBits(*idp.onlySomeReasons, TestDer::context(3, false)));
+    if (idp.indirect) fields.push_back(flag(4));
+    if (idp.onlyAttributes) fields.push_back(flag(5));
+    return rawExtension(SN_issuing_distribution_point, critical, TestDer::sequence(fields));
+}
+
+CrlBuilder& CrlBuilder::deltaCrlIndicator(long baseNumber) {
+    return rawExtension(SN_delta_crl, true, TestDer::integer(baseNumber));
+}
+
 CrlBuilder::Bytes CrlBuilder::toBeSigned(const Bytes& algorithm, const TestKey& issuerKey) const {
     const Bytes noSubjectKey;
     const TestExtensions::Keys keys{noSubjectKey, issuerKey};

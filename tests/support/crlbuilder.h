@@ -13,10 +13,26 @@
 #include <vector>
 
 #include "support/signedbuilder.h"
+#include "support/testgeneralname.h"
 #include "support/testname.h"
 
 class CrlBuilder : public SignedBuilder<CrlBuilder> {
 public:
+    // The fields of an IssuingDistributionPoint; an empty full name leaves
+    // the distributionPoint out, and the flags are written only when set.
+    struct IssuingDistributionPoint {
+        std::vector<TestGeneralName> fullName = {};
+        bool onlyUsers = false;
+        bool onlyAuthorities = false;
+        // A mask of ReasonFlags bits (1 << n for bit n).
+        std::optional<unsigned> onlySomeReasons = {};
+        bool indirect = false;
+        bool onlyAttributes = false;
+    };
+
+    // ReasonFlags bits and CRLReason codes.
+    enum Reason : unsigned { KeyCompromise = 1, CACompromise = 2, CertificateHold = 6, RemoveFromCRL = 8 };
+
     CrlBuilder();
 
     // 1 leaves the version field out; n > 1 writes n - 1.
@@ -32,6 +48,9 @@ public:
     // Adds an extension to the most recently added entry.
     CrlBuilder& entryExtension(const std::string& oid, bool critical, Bytes der);
     CrlBuilder& crlNumber(long number);
+    CrlBuilder& issuingDistributionPoint(const IssuingDistributionPoint& idp, bool critical = true);
+    // Makes the CRL a delta CRL of the complete CRL numbered `baseNumber`.
+    CrlBuilder& deltaCrlIndicator(long baseNumber);
 
 private:
     friend class SignedBuilder<CrlBuilder>;

@@ -40,19 +40,28 @@ public:
         return rawExtension(SN_authority_key_identifier, false, TestExtensions::authorityKeyIdentifier(keyId));
     }
 
+    // The outer signatureAlgorithm written exactly as given, in place of
+    // the copy of the one inside the signed part.
+    Self& outerAlgorithm(const Bytes& algorithm) {
+        outerAlgorithm_ = algorithm;
+        return self();
+    }
+
     Bytes sign(const TestKey& issuerKey) const { return sign(issuerKey, issuerKey.defaultDigest()); }
     // digest is an OpenSSL digest name such as "SHA256", or null for Ed25519.
     Bytes sign(const TestKey& issuerKey, const char* digest) const {
         Bytes algorithm = issuerKey.signatureAlgorithm(digest);
         Bytes tbs = static_cast<const Self&>(*this).toBeSigned(algorithm, issuerKey);
         Bytes signature = issuerKey.sign(tbs, digest);
-        return TestDer::sequence({tbs, algorithm, TestDer::bitString(signature, 0)});
+        return TestDer::sequence(
+            {tbs, outerAlgorithm_.empty() ? algorithm : outerAlgorithm_, TestDer::bitString(signature, 0)});
     }
 
 protected:
     Self& self() { return static_cast<Self&>(*this); }
 
     TestExtensions extensions_;
+    Bytes outerAlgorithm_;
 };
 
 #endif

@@ -49,6 +49,22 @@ TestDer::Bytes TestDer::bitString(const Bytes& bits, int unusedBits, unsigned ch
     return tlv(tag, content);
 }
 
+TestDer::Bytes TestDer::namedBits(unsigned mask, unsigned char tag) {
+    // OpenSSL drops the trailing zero bits, as a named bit string needs.
+    OsslPtr<ASN1_BIT_STRING, ASN1_BIT_STRING_free> bits(ASN1_BIT_STRING_new());
+    check(bits != nullptr, "named bits");
+    for (int bit = 0; bit < 32; ++bit)
+        if (mask & (1u << bit)) check(ASN1_BIT_STRING_set_bit(bits.get(), bit, 1) == 1, "named bits");
+    Bytes der = encode(i2d_ASN1_BIT_STRING, bits.get());
+    der.at(0) = tag;
+    return der;
+}
+
+TestDer::Bytes TestDer::withNullParameters(const Bytes& algorithm) {
+    if (algorithm.size() < 2 || algorithm[1] >= 0x80) throw std::logic_error("withNullParameters: long identifier");
+    return tlv(Sequence, cat({Bytes(algorithm.begin() + 2, algorithm.end()), tlv(0x05, {})}));
+}
+
 TestDer::Bytes TestDer::oid(const std::string& name) {
     OsslPtr<ASN1_OBJECT, ASN1_OBJECT_free> object(OBJ_txt2obj(name.c_str(), 0));
     check(object != nullptr, name.c_str());

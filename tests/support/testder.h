@@ -43,8 +43,14 @@ public:
     static Bytes integer(long value);
     static Bytes enumerated(long value);
     static Bytes bitString(const Bytes& bits, int unusedBits, unsigned char tag = BitString);
+    // A named bit string (KeyUsage, ReasonFlags): bit n set for each 1 << n
+    // of the mask, trailing zero bits dropped as DER asks.
+    static Bytes namedBits(unsigned mask, unsigned char tag = BitString);
     // An object identifier from a short name, long name or dotted text.
     static Bytes oid(const std::string& name);
+    // An AlgorithmIdentifier without parameters given NULL parameters: the
+    // same algorithm, encoded differently.
+    static Bytes withNullParameters(const Bytes& algorithm);
     static Bytes time(time_t when, TimeForm form);
     static std::string pem(const std::string& label, const Bytes& der);
 

@@ -57,3 +57,9 @@ TestGeneralName::Bytes TestGeneralName::names(const std::vector<TestGeneralName>
     for (const TestGeneralName& name : list) parts.push_back(name.der());
     return TestDer::sequence(parts);
 }
+
+TestGeneralName::Bytes TestGeneralName::fullName(const std::vector<TestGeneralName>& list) {
+    Bytes encoded = names(list);
+    encoded.at(0) = TestDer::context(0, true);
+    return encoded;
+}

@@ -27,6 +27,8 @@ public:
     Bytes der() const;
     // The GeneralNames sequence of a list of names.
     static Bytes names(const std::vector<TestGeneralName>& list);
+    // The fullName alternative of a DistributionPointName: [0] IMPLICIT GeneralNames.
+    static Bytes fullName(const std::vector<TestGeneralName>& list);
 
 private:
     TestGeneralName(int type, Bytes value, TestName name = {}, std::string typeId = {});

@@ -3,12 +3,17 @@
 #define NUVHTTPCLIENT_H
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "nuvbuffer.h"
 
 class NUVHttpClient {
 public:
+    // The largest answer body a client accepts unless told otherwise; CRL
+    // files are read under the same bound.
+    static constexpr size_t kDefaultMaxBodyBytes = 32u * 1024u * 1024u;
+
     virtual ~NUVHttpClient() = default;
     // Sends `body` to `url` (by POST when usePost is set, else appended to the
     // URL for a GET) and fills `response` with the body of the answer.

@@ -1,5 +1,10 @@
 // A data source held in memory: certificates filed by subject and by issuer
-// and serial, CRLs and ARLs filed by issuer, and CRLs also filed by URL.
+// and serial, CRLs filed by issuer and by the names and URIs their
+// IssuingDistributionPoint gives, and CRLs also filed by the URLs they were
+// fetched from. A CRL answers the queries for the certificates it covers:
+// getARLsBySubject every CRL that covers CA certificates (authority
+// revocation lists and complete CRLs), getCRLsBySubject every CRL that
+// covers end-entity certificates (complete CRLs included).
 // Names are matched as distinguished names (case and white space of
 // PrintableString and UTF8String values folded), not as bytes.
 //
@@ -39,10 +44,11 @@ public:
     // throws NUVASNException.
     bool addCertificate(const NUVASNx509Certificate& certificate);
     bool addCertificate(const NUVASNCBuffer& der);
-    // A CRL is filed under its issuer, as an ARL when its
-    // IssuingDistributionPoint says it covers only CA certificates; it is
-    // also filed under each URI of that distribution point's full name and
-    // under each of `urls` (the LDAP URLs it was fetched from).
+    // A CRL is filed under its issuer and under each directory name of its
+    // IssuingDistributionPoint's full name, for the kinds of certificate it
+    // covers (a CRL of attribute certificates covers none); and under each
+    // URI of that full name and each of `urls` (the LDAP URLs it was
+    // fetched from), whatever it covers.
     bool addCRL(const NUVASNCertificateList& crl, const std::vector<NUVString>& urls = {});
     bool addCRL(const NUVASNCBuffer& der, const std::vector<NUVString>& urls = {});
 
@@ -77,6 +83,8 @@ private:
 
     Index certsBySubject_;
     Index certsByIssuerSerial_;
+    // Every CRL held, by its issuer: what tells a CRL added twice.
+    Index crlsHeld_;
     Index crlsByIssuer_;
     Index arlsByIssuer_;
     Index crlsByURL_;

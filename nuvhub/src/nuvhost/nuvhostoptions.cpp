@@ -59,6 +59,10 @@ const Option kOptions[] = {
     {.name = "--ssl-client", .help = "the end entity must be fit for a TLS client (PKIX rules only)",
      .group = "TLS role", .flags = {{&Method::checkSSLExtendedKeyUsage, 1}, {&Method::sslPeerIsClient, 1}}},
     {.help = "Revocation (OCSP and HTTP CRL download need an HTTP client, not built yet):"},
+    {.name = "--require-revocation",
+     .help = "exit 1 when a target's revocation stayed undetermined, even with status 0 (also when a candidate "
+             "path the search gave up on left the record)",
+     .toggle = &NUVHostOptions::requireRevocation},
     {.name = "--ignore-uri-dp", .help = "skip URI CRL distribution points",
      .flags = {{&Method::ignoreURIDistributionPoints, 1}}},
     {.name = "--ocsp-url", .arg = "URL", .help = "the OCSP responder to ask", .value = &NUVHostOptions::ocspUrl},

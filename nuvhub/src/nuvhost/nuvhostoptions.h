@@ -32,6 +32,7 @@ public:
     // No trust store: the library then takes every self-signed certificate
     // as a trust anchor.
     bool trustSelfSigned = false;
+    bool requireRevocation = false;
     std::string library;
     std::vector<std::string> trust;
     std::vector<std::string> certs;

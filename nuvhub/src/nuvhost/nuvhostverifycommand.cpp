@@ -30,12 +30,13 @@ int NUVHostVerifyCommand::run(std::ostream& out) {
     const std::unique_ptr<NUVASNCertificateContainer> extra = readExtra();
 
     NUVHostPlugin plugin(options_.library);
-    std::unique_ptr<NUVValidator> validator = makeValidator(plugin.factory(), method.method());
-    const bool passed = options_.chain ? report(out, "", validator->validateCertificateChain(chain_))
-                                       : validateTargets(*validator, extra.get(), out);
-    reportRevocation(*validator, out);
-    // The validator's code lives in the plug-in: it goes before the plug-in does.
-    validator.reset();
+    bool passed = false;
+    if (options_.chain) {
+        std::unique_ptr<NUVValidator> validator = makeValidator(plugin.factory(), method.method());
+        passed = report(out, "", validator->validateCertificateChain(chain_), *validator);
+    } else {
+        passed = validateTargets(plugin.factory(), method.method(), extra.get(), out);
+    }
     return passed ? 0 : 1;
 }
 
@@ -57,17 +58,24 @@ std::unique_ptr<NUVValidator> NUVHostVerifyCommand::makeValidator(NUVLibraryFunc
     }
 }
 
-bool NUVHostVerifyCommand::validateTargets(NUVValidator& validator, NUVASNCertificateContainer* extra,
-                                           std::ostream& out) const {
+bool NUVHostVerifyCommand::validateTargets(NUVLibraryFunction factory, NUVVALMethod::OBJECT& method,
+                                           NUVASNCertificateContainer* extra, std::ostream& out) const {
     bool passed = true;
     for (size_t i = 0; i < targets_.size(); ++i) {
         // Several targets: each line says which one it is about.
         const std::string prefix = targets_.size() > 1 ? options_.targets[i] + ": " : "";
-        const bool ok = options_.build ? buildChain(validator, *targets_[i], extra, prefix, out)
-                                       : report(out, prefix, validator.validateCertificate(*targets_[i], extra));
-        passed = passed && ok;
+        // The validator's code lives in the plug-in: it goes before the plug-in does.
+        const std::unique_ptr<NUVValidator> validator = makeValidator(factory, method);
+        passed = validateTarget(*validator, *targets_[i], extra, prefix, out) && passed;
     }
     return passed;
+}
+
+bool NUVHostVerifyCommand::validateTarget(NUVValidator& validator, const NUVASNx509Certificate& target,
+                                          NUVASNCertificateContainer* extra, const std::string& prefix,
+                                          std::ostream& out) const {
+    if (options_.build) return buildChain(validator, target, extra, prefix, out);
+    return report(out, prefix, validator.validateCertificate(target, extra), validator);
 }
 
 bool NUVHostVerifyCommand::buildChain(NUVValidator& validator, const NUVASNx509Certificate& target,
@@ -77,7 +85,7 @@ bool NUVHostVerifyCommand::buildChain(NUVValidator& validator, const NUVASNx509C
     const std::unique_ptr<NUVASNCertificateContainer> chain(result.chain);
     for (unsigned int i = 0; chain && i < chain->size(); ++i)
         out << prefix << NUVASNUtility::getRFC2253String(chain->at(i)->subject()) << '\n';
-    return report(out, prefix, result.status);
+    return report(out, prefix, result.status, validator);
 }
 
 std::unique_ptr<NUVASNCertificateContainer> NUVHostVerifyCommand::readExtra() const {
@@ -87,13 +95,11 @@ std::unique_ptr<NUVASNCertificateContainer> NUVHostVerifyCommand::readExtra() co
     return extra;
 }
 
-bool NUVHostVerifyCommand::report(std::ostream& out, const std::string& prefix, int status) {
+bool NUVHostVerifyCommand::report(std::ostream& out, const std::string& prefix, int status,
+                                  NUVValidator& validator) const {
     out << prefix << "status " << status << ": " << NUVUtility::getErrorString(status) << '\n';
-    return status == 0;
-}
-
-void NUVHostVerifyCommand::reportRevocation(NUVValidator& validator, std::ostream& out) {
     const NUVVALMethod::OBJECT* method = validator.getMethod();
-    if (method && method->revocationUndetermined)
-        out << "revocation undetermined: " << method->revocationUndeterminedInfo << '\n';
+    const bool undetermined = method != nullptr && method->revocationUndetermined;
+    if (undetermined) out << prefix << "revocation undetermined: " << method->revocationUndeterminedInfo << '\n';
+    return status == 0 && !(undetermined && options_.requireRevocation);
 }

@@ -89,30 +89,40 @@ const NUVASNx509Extension* findExtension(const NUVASNx509Extensions* extensions,
     return nullptr;
 }
 
-// How a CRL is filed beyond its issuer, as its IssuingDistributionPoint says.
+// Which certificates a CRL covers, as its IssuingDistributionPoint says,
+// and the names and URIs of that distribution point's full name.
 struct CrlScope {
-    bool authorityOnly = false;
+    bool coversAuthorities = true;
+    bool coversUsers = true;
+    std::vector<const NUVASNx500Name*> names;
     std::vector<NUVString> uris;
 };
 
-// A distribution point that does not decode leaves the CRL filed as an
-// ordinary CRL of its issuer: validation then finds it and rejects it with
+bool flagSet(const NUVASNBoolean& flag) {
+    bool value = false;
+    return flag.get_value(value) == 0 && value;
+}
+
+// A distribution point that does not decode leaves the CRL filed as a
+// complete CRL of its issuer: validation then finds it and rejects it with
 // a reason, where leaving it out would only look like a missing CRL.
-CrlScope scopeOf(const NUVASNCertificateList& crl) {
+CrlScope scopeOf(const NUVASNCertificateList& crl, NUVASNXIssuingDistributionPoint& idp) {
     CrlScope scope;
     const NUVASNx509Extension* extension =
         findExtension(crl.extensions(), NUVASNOID::VALUE_IssuingDistributionPoint);
-    NUVASNXIssuingDistributionPoint idp(0);
     if (extension == nullptr || extension->decode_value_into(idp) != 0) return scope;
-    bool caOnly = false;
-    scope.authorityOnly = idp.onlyContainsCACerts.get_value(caOnly) == 0 && caOnly;
+    const bool attributesOnly = flagSet(idp.onlyContainsAttributeCerts);
+    scope.coversAuthorities = !attributesOnly && !flagSet(idp.onlyContainsUserCerts);
+    scope.coversUsers = !attributesOnly && !flagSet(idp.onlyContainsCACerts);
     const NUVASNDistributionPointName& point = idp.distributionPoint.inner;
     if (!idp.distributionPoint.is_present() || point.selected() != NUVASNDistributionPointName::FULL_NAME)
         return scope;
     for (unsigned int i = 0; i < point.fullName.size(); ++i) {
         const NUVASNGeneralName& name = *point.fullName.at(i);
         NUVBuffer uri;
-        if (name.selected() == NUVASNGeneralName::URI && name.uniformResourceIdentifier.get_value_IA5(uri) == 0)
+        if (name.selected() == NUVASNGeneralName::DIRECTORY_NAME)
+            scope.names.push_back(&name.directoryName.inner);
+        else if (name.selected() == NUVASNGeneralName::URI && name.uniformResourceIdentifier.get_value_IA5(uri) == 0)
             scope.uris.emplace_back(uri.toString());
     }
     return scope;
@@ -155,9 +165,17 @@ bool NUVMemoryDataSource::addCRL(const NUVASNCertificateList& crl, const std::ve
 bool NUVMemoryDataSource::addCRL(const NUVASNCBuffer& der, const std::vector<NUVString>& urls) {
     NUVASNCertificateList crl(0);
     NUVASNUtility::setDEREncoding(der, crl);
-    CrlScope scope = scopeOf(crl);
+    NUVASNXIssuingDistributionPoint idp(0);
+    CrlScope scope = scopeOf(crl, idp);
     const Der stored = std::make_shared<const NUVBuffer>(der);
-    const bool added = file(scope.authorityOnly ? arlsByIssuer_ : crlsByIssuer_, fileKey(crl.issuer()), stored);
+    const std::string issuerKey = fileKey(crl.issuer());
+    const bool added = file(crlsHeld_, issuerKey, stored);
+    std::vector<std::string> keys{issuerKey};
+    for (const NUVASNx500Name* name : scope.names) keys.push_back(fileKey(*name));
+    for (const std::string& key : keys) {
+        if (scope.coversAuthorities) file(arlsByIssuer_, key, stored);
+        if (scope.coversUsers) file(crlsByIssuer_, key, stored);
+    }
     // A CRL already held may still arrive from a URL it was not filed under.
     scope.uris.insert(scope.uris.end(), urls.begin(), urls.end());
     for (const NUVString& url : scope.uris) file(crlsByURL_, url.str(), stored);
