@@ -4,10 +4,19 @@
 // generous with its answer.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "nuvasnutility.h"
@@ -423,6 +432,95 @@ TEST(LdapDataSourcePkits, CrlsFiledUnderTheirIssuersAreFoundByTheIssuerName) {
         NUVASNUtility::setDEREncoding(NUVASNCBuffer(der.data(), static_cast<uint32_t>(der.size())), crl);
         EXPECT_EQ(found(ldap.getCRLsBySubject(crl.issuer())), std::vector<Bytes>{der}) << file;
     }
+}
+
+// A directory server of one connection on 127.0.0.1: it answers the first
+// search it reads with success and no entry, and then resets the connection
+// (an RST, as a crashed server or a middlebox's idle time-out gives) when
+// told. Every wait of its thread is bounded.
+class ResettingServer {
+public:
+    ResettingServer() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(listener_, 1) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { answerOnce(); });
+    }
+    ~ResettingServer() { reset(); }
+    ResettingServer(const ResettingServer&) = delete;
+    ResettingServer& operator=(const ResettingServer&) = delete;
+
+    bool listening() const { return port_ != 0; }
+    std::string url() const { return "ldap://127.0.0.1:" + std::to_string(port_); }
+
+    // Resets the connection and stops listening: nothing answers any more.
+    void reset() {
+        if (thread_.joinable()) thread_.join();
+        if (connection_ >= 0) {
+            const linger abort{1, 0};
+            setsockopt(connection_, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            close(connection_);
+            connection_ = -1;
+        }
+        if (listener_ >= 0) close(listener_);
+        listener_ = -1;
+    }
+
+private:
+    static bool ready(int fd) {
+        pollfd wait{fd, POLLIN, 0};
+        return poll(&wait, 1, 5000) == 1;
+    }
+
+    void answerOnce() {
+        if (!ready(listener_)) return;
+        connection_ = accept(listener_, nullptr, nullptr);
+        unsigned char request[4096];
+        if (connection_ < 0 || !ready(connection_)) return;
+        const ssize_t n = recv(connection_, request, sizeof request, 0);
+        // LDAPMessage: SEQUENCE, its length (short or long form), messageID.
+        const size_t id = 2 + ((n > 1 && (request[1] & 0x80)) ? request[1] & 0x7F : 0);
+        if (n < 0 || static_cast<size_t>(n) < id + 3 || request[id] != 0x02) return;
+        const Bytes messageId(request + id, request + id + 2 + request[id + 1]);
+        // SearchResultDone: success, no matched DN, no diagnostic.
+        const Bytes done = {0x65, 0x07, 0x0A, 0x01, 0x00, 0x04, 0x00, 0x04, 0x00};
+        const Bytes answer = TestDer::sequence({messageId, done});
+        send(connection_, answer.data(), answer.size(), MSG_NOSIGNAL);
+    }
+
+    int listener_ = -1;
+    int connection_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+// The kept connection reset, the query writes to it and the source frees it:
+// a write to a reset connection raises SIGPIPE, which ends the process
+// unless the source keeps it from doing so.
+TEST(LdapDataSource, AConnectionResetByTheServerFailsTheQueryAlone) {
+    ResettingServer server;
+    ASSERT_TRUE(server.listening());
+    NUVLdapDataSource::Settings settings;
+    settings.connectTimeout = std::chrono::milliseconds(1000);
+    settings.operationTimeout = std::chrono::milliseconds(1000);
+    NUVLdapDataSource ldap(server.url(), settings);
+    const std::string url = server.url() + "/cn=Gone%20CA,o=Test";
+    EXPECT_TRUE(found(ldap.getCRLsByURL(url)).empty());
+    server.reset();
+    EXPECT_EQ(dirError([&] { delete ldap.getCRLsByURL(url); }), NUVDIR_ERR_UNREACHABLE);
+    // The thread's signal mask is as it was, and no SIGPIPE is left pending.
+    sigset_t mask;
+    sigset_t pending;
+    ASSERT_EQ(pthread_sigmask(SIG_SETMASK, nullptr, &mask), 0);
+    ASSERT_EQ(sigpending(&pending), 0);
+    EXPECT_EQ(sigismember(&mask, SIGPIPE), 0);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
 }
 
 TEST(LdapDataSource, IsBuiltFromTheUrlOfAServerAndSettingsInRange) {

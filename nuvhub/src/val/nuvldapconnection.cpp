@@ -8,6 +8,7 @@
 
 #include "nuvexception.h"
 #include "val/nuvdirerrors.h"
+#include "val/nuvsigpipeguard.h"
 
 namespace {
 
@@ -54,11 +55,16 @@ std::string textOf(int ldapError) { return ldap_err2string(ldapError); }
 
 }  // namespace
 
-void NUVLdapConnection::Unbind::operator()(LDAP* ld) const { ldap_unbind_ext(ld, nullptr, nullptr); }
+// Unbinding writes to the connection, which may be one the server reset.
+void NUVLdapConnection::Unbind::operator()(LDAP* ld) const {
+    const NUVSigpipeGuard guard;
+    ldap_unbind_ext(ld, nullptr, nullptr);
+}
 
 NUVLdapConnection::NUVLdapConnection(const NUVLdapURL& server, const Limits& limits, const std::string& bindDN,
                                      const std::string& password)
     : server_(server.server()), limits_(limits) {
+    const NUVSigpipeGuard guard;
     LDAP* ld = nullptr;
     const int rc = ldap_initialize(&ld, server_.c_str());
     ld_.reset(ld);
@@ -106,6 +112,7 @@ void NUVLdapConnection::bind(const std::string& bindDN, const std::string& passw
 std::vector<NUVLdapAttribute> NUVLdapConnection::read(const std::string& dn,
                                                                   const std::vector<std::string>& attributes,
                                                                   const std::string& filter) {
+    const NUVSigpipeGuard guard;
     const std::string what = "read of '" + dn + "'";
     // A C string ends at its first NUL: the server would be asked for less
     // than the caller named.

@@ -3,7 +3,8 @@
 // bounded: the connect by the network time-out, a bind or a read by the
 // operation time-out as a whole, and what one read receives by the size cap.
 // Failures are NUVDIRException with a code of nuvdirerrors.h; the texts
-// name the server and the entry, never the credentials.
+// name the server and the entry, never the credentials. No operation lets
+// a write to a connection the server has reset end the process by SIGPIPE.
 #ifndef NUVLDAPCONNECTION_H
 #define NUVLDAPCONNECTION_H
 
