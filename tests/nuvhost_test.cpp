@@ -15,6 +15,7 @@
 #include "nuvvalerrors.h"
 #include "support/certbuilder.h"
 #include "support/crlbuilder.h"
+#include "support/pkitsdata.h"
 #include "support/tempdir.h"
 #include "support/testchain.h"
 #include "support/testgeneralname.h"
@@ -401,6 +402,52 @@ TEST(NUVHostDirectory, PathsAreBuiltThroughTheDirectoryWhileItAnswers) {
     EXPECT_NE(statusWith({}), 0);
     slapd.stop();
     EXPECT_NE(statusWith({"--ldap", slapd.url()}), 0);
+}
+
+// PKITS chains whose CRLs are only in the directory, each filed under its
+// issuer's entry as a directory publishes it; revocation must be determined.
+// 4.4.3's end entity is listed on Good CA's CRL. The directory stopped, the
+// CRL queries fail and so does the chain, with the record of Good CA.
+TEST(NUVHostDirectory, PkitsRevocationIsDeterminedFromTheDirectory) {
+    const fs::path pkits = PkitsData::dir();
+    const std::vector<fs::path> crls = {pkits / "crls" / "TrustAnchorRootCRL.crl", pkits / "crls" / "GoodCACRL.crl"};
+    const auto cert = [&](const char* name) { return (pkits / "certs" / (std::string(name) + ".crt")).string(); };
+    const std::string anchor = cert("TrustAnchorRootCertificate");
+    struct Case {
+        const char* id;
+        const char* endEntity;
+        bool stopped;
+        int status;
+        std::string record;
+    };
+    // The stopped directory stays stopped: its case comes last.
+    const Case cases[] = {
+        {"4.1.1", "ValidCertificatePathTest1EE", false, 0, ""},
+        {"4.4.3", "InvalidRevokedEETest3EE", false, NUVVAL_ERR_REVOKED, ""},
+        {"4.1.1, directory stopped", "ValidCertificatePathTest1EE", true, NUVVAL_ERR_NO_CRL,
+         "[IssuerName=]CN=Trust Anchor,O=Test Certificates 2011,C=US[Serial#=]02"
+         "[SubjectName=]CN=Good CA,O=Test Certificates 2011,C=US"},
+    };
+    for (const std::string& file : {anchor, cert("GoodCACert"), cert(cases[0].endEntity), cert(cases[1].endEntity),
+                                    crls[0].string(), crls[1].string()})
+        if (PkitsData::read(file).empty()) GTEST_SKIP() << "PKITS data not found under " << pkits;
+    TestSlapd slapd({"c=US"});
+    if (!slapd.running()) GTEST_SKIP() << "no test directory server: " << slapd.failure();
+    slapd.addCrlsByIssuer(crls);
+
+    for (const Case& c : cases) {
+        if (c.stopped) slapd.stop();
+        const HostRun run = runHost({"verify", "--pkix", "--require-revocation", "--time", "2011-04-15T00:00:00Z",
+                                     "--trust", anchor, "--ldap", slapd.url(), "--chain", anchor, cert("GoodCACert"),
+                                     cert(c.endEntity)});
+        const std::vector<std::string> lines = linesOf(run.out);
+        ASSERT_EQ(lines.size(), c.record.empty() ? 1u : 2u) << c.id << ": " << run.out << run.err;
+        EXPECT_EQ(statusOf(lines[0]), c.status) << c.id;
+        if (!c.record.empty()) {
+            EXPECT_EQ(lines[1], "revocation undetermined: " + c.record) << c.id;
+        }
+        EXPECT_EQ(run.exitStatus, c.status == 0 && c.record.empty() ? 0 : 1) << c.id;
+    }
 }
 
 }  // namespace
