@@ -18,6 +18,7 @@
 #include "support/tempdir.h"
 #include "support/testchain.h"
 #include "support/testgeneralname.h"
+#include "support/testhttpserver.h"
 #include "support/testkey.h"
 #include "support/testprocess.h"
 #include "support/testslapd.h"
@@ -91,7 +92,9 @@ TEST(NUVHostCommandLine, HelpExitsZeroAndTellsWhatIsMissing) {
         const HostRun run = runHost(args);
         EXPECT_EQ(run.exitStatus, 0) << args.back();
         EXPECT_NE(run.out.find("Usage: nuvhost verify"), std::string::npos);
-        EXPECT_NE(run.out.find("(OCSP and HTTP CRL download need an HTTP client, not built yet)"), std::string::npos);
+        EXPECT_NE(run.out.find("(OCSP is not built yet: a responder named here answers \"undetermined\")"),
+                  std::string::npos);
+        EXPECT_NE(run.out.find("--http-timeout S"), std::string::npos);
         EXPECT_NE(run.out.find("--trust-self-signed"), std::string::npos);
         EXPECT_EQ(run.err, "");
     }
@@ -121,6 +124,10 @@ TEST(NUVHostCommandLine, UsageErrorsExitTwoNamingTheFault) {
         {{"verify", "--ssl-client", "--x509", "x.pem"}, "--ssl-client"},
         {{"verify", "--trust", "r.pem", "--trust-self-signed", "x.pem"}, "--trust and --trust-self-signed"},
         {{"verify", "--trust-self-signed", "--ldap", "ldap://127.0.0.1/o=Test", "x.pem"}, "--ldap"},
+        {{"verify", "--http-timeout", "2", "x.pem"}, "--http-timeout has no use without --crl-download"},
+        {{"verify", "--crl-download", "--http-timeout", "0", "x.pem"}, "'0'"},
+        {{"verify", "--crl-download", "--http-timeout", "2s", "x.pem"}, "'2s'"},
+        {{"verify", "--crl-download", "--http-timeout", "3601", "x.pem"}, "'3601'"},
     };
     for (const Case& c : cases) {
         const HostRun run = runHost(c.args);
@@ -309,6 +316,66 @@ TEST(NUVHostRevocation, TheRecordFollowsItsTargetAndCanFailTheRun) {
         EXPECT_EQ(statusOf(lines[2], caFile + ": "), 0);
         EXPECT_EQ(run.exitStatus, required ? 1 : 0) << run.out;
     }
+}
+
+// --crl-download fetches the CRLs that http distribution points name from a
+// server on 127.0.0.1, with no CRL store given.
+TEST(NUVHostRevocation, CrlDownloadFetchesHttpDistributionPoints) {
+    TestHttpServer server;
+    if (std::string why = server.start(); !why.empty()) GTEST_SKIP() << why;
+    TempDir dir;
+    const TestKey rootKey = TestKey::ecP256();
+    const TestKey caKey = TestKey::ecP256();
+    const TestName root{{"CN", "Download Root"}};
+    const TestName ca{{"CN", "Download CA"}};
+    const auto pointTo = [&](const std::string& path) {
+        return std::vector<CertBuilder::DistributionPoint>{{{TestGeneralName::uri(server.url(path))}}};
+    };
+    const std::string rootFile =
+        dir.write("root.der", CertBuilder().subject(root).basicConstraints(true).sign(rootKey)).string();
+    const std::string caFile = dir.write("ca.der", CertBuilder()
+                                                       .subject(ca)
+                                                       .issuer(root)
+                                                       .serial(2)
+                                                       .publicKey(caKey)
+                                                       .basicConstraints(true)
+                                                       .crlDistributionPoints(pointTo("/root.crl"))
+                                                       .sign(rootKey))
+                                   .string();
+    const auto endEntity = [&](const char* file, long serial) {
+        return dir.write(file, CertBuilder()
+                                   .subject({{"CN", "Download EE " + std::to_string(serial)}})
+                                   .issuer(ca)
+                                   .serial(serial)
+                                   .crlDistributionPoints(pointTo("/ca.crl"))
+                                   .sign(caKey))
+            .string();
+    };
+    const std::string good = endEntity("good.der", 3);
+    const std::string revoked = endEntity("revoked.der", 4);
+    server.body("/root.crl", CrlBuilder().issuer(root).sign(rootKey));
+    server.body("/ca.crl", CrlBuilder().issuer(ca).revoke(4, CrlBuilder::kDefaultStart).sign(caKey));
+    const std::vector<std::string> common{"verify",  "--time",  "2030-01-01T00:00:00Z", "--trust", rootFile,
+                                          "--certs", caFile,    "--require-revocation"};
+
+    std::vector<std::string> args = common;
+    args.insert(args.end(), {"--crl-download", "--http-timeout", "2", good, revoked});
+    HostRun run = runHost(args);
+    std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out << run.err;
+    EXPECT_EQ(statusOf(lines[0], good + ": "), 0);
+    EXPECT_EQ(statusOf(lines[1], revoked + ": "), 575032);
+    EXPECT_EQ(run.exitStatus, 1);
+
+    // Without a CRL source revocation is not sought at all, even when
+    // required, so the revoked end entity passes.
+    args = common;
+    args.push_back(revoked);
+    run = runHost(args);
+    lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 1u) << run.out << run.err;
+    EXPECT_EQ(statusOf(lines[0]), 0);
+    EXPECT_EQ(run.exitStatus, 0);
 }
 
 TEST(NUVHostSample, ChainGivesOneStatusLineAndItsExitStatus) {
