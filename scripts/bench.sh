@@ -47,10 +47,10 @@ def reference(chain, engine):
             return value
     return None
 
-print(f"{'benchmark':<52} {'us':>10} {'/openssl':>9} {'/floor':>8} {'/no-rev':>8}")
+print(f"{'benchmark':<60} {'us':>10} {'/openssl':>9} {'/floor':>8} {'/no-rev':>8}")
 for name in open(sys.argv[2]).read().split():
     if name in skipped:
-        print(f"{name:<52} {'skipped: ' + skipped[name]}")
+        print(f"{name:<60} {'skipped: ' + skipped[name]}")
         continue
     if name not in figures:
         continue
@@ -69,5 +69,5 @@ for name in open(sys.argv[2]).read().split():
         unrevoked = reference(parts[1].split("+")[0], parts[2]) if "+" in parts[1] else None
         if unrevoked:
             ratios[2] = f"{value / unrevoked:.2f}"
-    print(f"{name:<52} {value:>10.1f} {ratios[0]:>9} {ratios[1]:>8} {ratios[2]:>8}{mark}")
+    print(f"{name:<60} {value:>10.1f} {ratios[0]:>9} {ratios[1]:>8} {ratios[2]:>8}{mark}")
 PYTHON
