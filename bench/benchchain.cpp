@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 #include <openssl/objects.h>
@@ -12,7 +13,9 @@
 #include "nuvnativevalidator.h"
 #include "nuvpkixvalidator.h"
 #include "support/certbuilder.h"
+#include "support/crlbuilder.h"
 #include "sys/nuvsysclock.h"
+#include "x509/nuvasncertificatelistex.h"
 #include "x509/nuvasnx509certificate.h"
 
 namespace {
@@ -26,39 +29,69 @@ X509* decodeX509(const TestDer::Bytes& der) {
     return certificate;
 }
 
+NUVASNCBuffer viewOf(const TestDer::Bytes& der) { return NUVASNCBuffer(der.data(), static_cast<uint32_t>(der.size())); }
+
 NUVASNx509Certificate* decodeOurs(const TestDer::Bytes& der) {
     auto certificate = std::make_unique<NUVASNx509Certificate>(0);
-    NUVASNUtility::setDEREncoding(NUVASNCBuffer(der.data(), static_cast<uint32_t>(der.size())), *certificate);
+    NUVASNUtility::setDEREncoding(viewOf(der), *certificate);
     return certificate.release();
 }
 
 TestDer::Bytes bytesOf(const NUVASNCBuffer& view) { return TestDer::Bytes(view.data, view.data + view.length); }
 
-}  // namespace
-
-std::unique_ptr<BenchChain> BenchChain::pkits411(std::string& why) {
-    const std::filesystem::path certs = std::filesystem::path(NUV_PKITS_DIR) / "certs";
-    std::vector<Bytes> der;
-    for (const char* name : {"TrustAnchorRootCertificate", "GoodCACert", "ValidCertificatePathTest1EE"}) {
-        std::ifstream in(certs / (std::string(name) + ".crt"), std::ios::binary);
-        if (!in) {
-            why = "PKITS certificates not found in " + certs.string();
-            return nullptr;
-        }
-        der.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    return std::make_unique<BenchChain>(std::move(der));
+const EVP_MD* digestOf(int signatureNid) {
+    int digestNid = NID_undef;
+    TestDer::check(OBJ_find_sigid_algs(signatureNid, &digestNid, nullptr) == 1, "signature algorithm");
+    return EVP_get_digestbynid(digestNid);
 }
 
-std::unique_ptr<BenchChain> BenchChain::ecdsaP256(size_t length) {
+// Entries for `count` certificates other than the chain's: 16-byte serials
+// as large CAs draw them, revoked a month before the validation time, every
+// other one with a reason code.
+void listOthers(CrlBuilder& builder, size_t count) {
+    std::mt19937_64 random(count);
+    for (size_t i = 0; i < count; ++i) {
+        TestDer::Bytes serial(16);
+        for (unsigned char& byte : serial) byte = static_cast<unsigned char>(random());
+        serial[0] = static_cast<unsigned char>(0x40 | (serial[0] & 0x3F));
+        const time_t when = BenchChain::kValidationTime - 30 * 86400;
+        if (i % 2 == 0)
+            builder.revoke(serial, when, 1);
+        else
+            builder.revoke(serial, when);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<BenchChain> BenchChain::pkits411(std::string& why, bool withCrls) {
+    const std::filesystem::path pkits(NUV_PKITS_DIR);
+    const auto read = [&why](const std::filesystem::path& path, std::vector<Bytes>& into) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) why = "PKITS files not found in " + path.parent_path().string();
+        into.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    std::vector<Bytes> der;
+    for (const char* name : {"TrustAnchorRootCertificate", "GoodCACert", "ValidCertificatePathTest1EE"})
+        read(pkits / "certs" / (std::string(name) + ".crt"), der);
+    std::vector<Bytes> crls;
+    for (const char* name : {"TrustAnchorRootCRL", "GoodCACRL"})
+        if (withCrls) read(pkits / "crls" / (std::string(name) + ".crl"), crls);
+    if (!why.empty()) return nullptr;
+    return std::make_unique<BenchChain>(std::move(der), std::move(crls));
+}
+
+std::unique_ptr<BenchChain> BenchChain::ecdsaP256(size_t length, std::optional<size_t> crlEntries) {
+    const auto nameOf = [](size_t i) {
+        return TestName{{"O", "Bench"}, {"CN", "Certificate " + std::to_string(i + 1)}};
+    };
     std::vector<Bytes> der;
     std::vector<TestKey> keys;
     for (size_t i = 0; i < length; ++i) {
         keys.push_back(TestKey::ecP256());
-        const TestName subject{{"O", "Bench"}, {"CN", "Certificate " + std::to_string(i + 1)}};
         CertBuilder builder;
-        builder.subject(subject).publicKey(keys.back()).serial(static_cast<long>(i + 1)).subjectKeyId();
-        if (i > 0) builder.issuer({{"O", "Bench"}, {"CN", "Certificate " + std::to_string(i)}}).authorityKeyId();
+        builder.subject(nameOf(i)).publicKey(keys.back()).serial(static_cast<long>(i + 1)).subjectKeyId();
+        if (i > 0) builder.issuer(nameOf(i - 1)).authorityKeyId();
         if (i + 1 < length)
             builder.basicConstraints(true).keyUsage(CertBuilder::KeyCertSign | CertBuilder::CrlSign);
         else
@@ -67,52 +100,82 @@ std::unique_ptr<BenchChain> BenchChain::ecdsaP256(size_t length) {
                 .extendedKeyUsage({"serverAuth"});
         der.push_back(builder.sign(keys[i == 0 ? 0 : i - 1]));
     }
-    return std::make_unique<BenchChain>(std::move(der));
+    std::vector<Bytes> crls;
+    for (size_t i = 0; crlEntries && i + 1 < length; ++i) {
+        CrlBuilder builder;
+        builder.issuer(nameOf(i)).authorityKeyId().crlNumber(1);
+        if (i + 2 == length) listOthers(builder, *crlEntries);
+        crls.push_back(builder.sign(keys[i]));
+    }
+    return std::make_unique<BenchChain>(std::move(der), std::move(crls));
 }
 
-BenchChain::BenchChain(std::vector<Bytes> der)
+BenchChain::BenchChain(std::vector<Bytes> der, std::vector<Bytes> crls)
     : der_(std::move(der)),
       trustPoints_(std::make_unique<NUVMemoryDataSource>()),
       intermediates_(std::make_unique<NUVMemoryDataSource>()),
+      crls_(std::make_unique<NUVMemoryDataSource>()),
       chain_(std::make_unique<NUVASNCertificateContainer>(NUV_OWNING)),
       store_(X509_STORE_new()),
       untrusted_(sk_X509_new_null(), freeCertificates) {
     NUVSysClock::setFixedTime(kValidationTime);
     const Bytes& anchor = der_.front();
-    trustPoints_->addCertificate(NUVASNCBuffer(anchor.data(), static_cast<uint32_t>(anchor.size())));
-    for (size_t i = 1; i + 1 < der_.size(); ++i)
-        intermediates_->addCertificate(NUVASNCBuffer(der_[i].data(), static_cast<uint32_t>(der_[i].size())));
+    trustPoints_->addCertificate(viewOf(anchor));
+    for (size_t i = 1; i + 1 < der_.size(); ++i) intermediates_->addCertificate(viewOf(der_[i]));
+    for (const Bytes& crl : crls) crls_->addCRL(viewOf(crl));
     for (NUVVALMethod::X509* method : {&x509_, static_cast<NUVVALMethod::X509*>(&pkix_)}) {
         method->trustPointList().push_back(trustPoints_.get());
         method->certDSList().push_back(intermediates_.get());
+        if (!crls.empty()) method->crlDSList().push_back(crls_.get());
     }
     validators_[0] = std::make_unique<NUVNativeValidator>(x509_);
     validators_[1] = std::make_unique<NUVPKIXValidator>(pkix_);
     for (const Bytes& certificate : der_) chain_->push_back(decodeOurs(certificate));
 
-    OsslPtr<X509, X509_free> root(decodeX509(anchor));
-    TestDer::check(store_ && untrusted_ && X509_STORE_add_cert(store_.get(), root.get()) == 1, "X509_STORE");
+    for (const Bytes& certificate : der_) decoded_.emplace_back(decodeX509(certificate));
+    TestDer::check(store_ && untrusted_ && X509_STORE_add_cert(store_.get(), decoded_.front().get()) == 1,
+                   "X509_STORE");
     for (size_t i = 1; i + 1 < der_.size(); ++i)
         TestDer::check(sk_X509_push(untrusted_.get(), decodeX509(der_[i])) > 0, "untrusted certificates");
     leaf_.reset(decodeX509(der_.back()));
 
     for (size_t i = 1; i < der_.size(); ++i) {
         const NUVASNx509Certificate& certificate = *chain_->at(static_cast<unsigned int>(i));
-        const NUVASNx509Certificate& issuer = *chain_->at(static_cast<unsigned int>(i - 1));
-        const Bytes spki = bytesOf(issuer.tbsCertificate.subjectPublicKeyInfo.get_encoding());
-        const unsigned char* cursor = spki.data();
-        issuerKeys_.emplace_back(d2i_PUBKEY(nullptr, &cursor, static_cast<long>(spki.size())));
-        TestDer::check(issuerKeys_.back() != nullptr, "issuer key");
         const unsigned char* bits = nullptr;
         unsigned int bitCount = 0;
         TestDer::check(certificate.signature.get_value(bits, bitCount) == 0, "signature");
-        OsslPtr<X509, X509_free> parsed(decodeX509(der_[i]));
-        int digestNid = NID_undef;
-        TestDer::check(OBJ_find_sigid_algs(X509_get_signature_nid(parsed.get()), &digestNid, nullptr) == 1,
-                       "signature algorithm");
-        signed_.push_back(
-            {bytesOf(certificate.tbs_encoding()), Bytes(bits, bits + bitCount / 8), EVP_get_digestbynid(digestNid)});
+        signed_.push_back({bytesOf(certificate.tbs_encoding()), Bytes(bits, bits + bitCount / 8),
+                           digestOf(X509_get_signature_nid(decoded_[i].get())),
+                           X509_get0_pubkey(decoded_[i - 1].get())});
     }
+    addCrls(crls);
+}
+
+void BenchChain::addCrls(const std::vector<Bytes>& crls) {
+    for (const Bytes& der : crls) {
+        const unsigned char* cursor = der.data();
+        OsslPtr<X509_CRL, X509_CRL_free> crl(d2i_X509_CRL(nullptr, &cursor, static_cast<long>(der.size())));
+        TestDer::check(crl != nullptr && X509_STORE_add_crl(store_.get(), crl.get()) == 1, "OpenSSL CRL");
+        NUVASNCertificateListEx ours(0);
+        NUVASNUtility::setDEREncoding(viewOf(der), ours);
+        const unsigned char* bits = nullptr;
+        unsigned int bitCount = 0;
+        TestDer::check(ours.signature.get_value(bits, bitCount) == 0, "CRL signature");
+        signed_.push_back({bytesOf(ours.signed_encoding()), Bytes(bits, bits + bitCount / 8),
+                           digestOf(X509_CRL_get_signature_nid(crl.get())),
+                           keyOfSubject(X509_CRL_get_issuer(crl.get()))});
+    }
+    if (!crls.empty())
+        TestDer::check(X509_STORE_set_flags(store_.get(), X509_V_FLAG_CRL_CHECK | X509_V_FLAG_CRL_CHECK_ALL) == 1,
+                       "CRL checking");
+}
+
+EVP_PKEY* BenchChain::keyOfSubject(const X509_NAME* subject) const {
+    for (const auto& certificate : decoded_)
+        if (X509_NAME_cmp(X509_get_subject_name(certificate.get()), subject) == 0)
+            return X509_get0_pubkey(certificate.get());
+    TestDer::check(false, "a CRL of a certificate of the chain");
+    return nullptr;
 }
 
 BenchChain::~BenchChain() = default;
@@ -140,7 +203,7 @@ int BenchChain::verifySignatures() const {
     OsslPtr<EVP_MD_CTX, EVP_MD_CTX_free> context(EVP_MD_CTX_new());
     for (size_t i = 0; i < signed_.size(); ++i) {
         const Signed& item = signed_[i];
-        if (!context || EVP_DigestVerifyInit(context.get(), nullptr, item.digest, nullptr, issuerKeys_[i].get()) != 1 ||
+        if (!context || EVP_DigestVerifyInit(context.get(), nullptr, item.digest, nullptr, item.issuerKey) != 1 ||
             EVP_DigestVerify(context.get(), item.signature.data(), item.signature.size(), item.tbs.data(),
                              item.tbs.size()) != 1)
             return static_cast<int>(i + 1);

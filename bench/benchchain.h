@@ -2,11 +2,16 @@
 // benchmark validates it: our validators over the decoded certificates,
 // OpenSSL over its own decoded anchor and intermediates, and the bare
 // signature verifications with every key and signed part already at hand.
+// A chain given CRLs is validated with the revocation of every certificate
+// checked: ours with the CRLs in a CRL store, OpenSSL with them in its
+// store and X509_V_FLAG_CRL_CHECK | X509_V_FLAG_CRL_CHECK_ALL; the floor
+// then also verifies the signature of every CRL.
 #ifndef BENCHCHAIN_H
 #define BENCHCHAIN_H
 
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,13 +35,15 @@ public:
     // PKITS and inside the fixture builder's default validity.
     static constexpr time_t kValidationTime = 1590969600;
 
-    // The chain of PKITS case 4.1.1, or nothing (with the reason) when the
-    // PKITS certificates are not there.
-    static std::unique_ptr<BenchChain> pkits411(std::string& why);
-    // `length` ECDSA P-256 certificates made by the fixture builder.
-    static std::unique_ptr<BenchChain> ecdsaP256(size_t length);
+    // The chain of PKITS case 4.1.1, with its two CRLs when asked, or
+    // nothing (with the reason) when the PKITS files are not there.
+    static std::unique_ptr<BenchChain> pkits411(std::string& why, bool withCrls = false);
+    // `length` ECDSA P-256 certificates made by the fixture builder. With
+    // crlEntries, each CA issues a CRL; that of the end entity's issuer
+    // lists this many other certificates.
+    static std::unique_ptr<BenchChain> ecdsaP256(size_t length, std::optional<size_t> crlEntries = {});
 
-    explicit BenchChain(std::vector<Bytes> der);
+    BenchChain(std::vector<Bytes> der, std::vector<Bytes> crls = {});
     ~BenchChain();
     BenchChain(const BenchChain&) = delete;
     BenchChain& operator=(const BenchChain&) = delete;
@@ -57,13 +64,20 @@ private:
         Bytes tbs;
         Bytes signature;
         const EVP_MD* digest;
+        // The key of the certificate that signed it.
+        EVP_PKEY* issuerKey;
     };
+
+    void addCrls(const std::vector<Bytes>& crls);
+    // The key of the chain's certificate with this subject.
+    EVP_PKEY* keyOfSubject(const X509_NAME* subject) const;
 
     std::vector<Bytes> der_;
     // Ours: the anchor in a trust-point store, the intermediates in a
     // certificate store, the chain decoded once.
     std::unique_ptr<NUVMemoryDataSource> trustPoints_;
     std::unique_ptr<NUVMemoryDataSource> intermediates_;
+    std::unique_ptr<NUVMemoryDataSource> crls_;
     NUVVALMethod::X509 x509_;
     NUVVALMethod::PKIX pkix_;
     std::unique_ptr<NUVNativeValidator> validators_[2];
@@ -72,8 +86,9 @@ private:
     OsslPtr<X509_STORE, X509_STORE_free> store_;
     std::unique_ptr<STACK_OF(X509), void (*)(STACK_OF(X509)*)> untrusted_;
     OsslPtr<X509, X509_free> leaf_;
-    // The floor: for each certificate after the anchor, its issuer's key.
-    std::vector<OsslPtr<EVP_PKEY, EVP_PKEY_free>> issuerKeys_;
+    // The floor: the key of each certificate, and every signature but the
+    // anchor's.
+    std::vector<OsslPtr<X509, X509_free>> decoded_;
     std::vector<Signed> signed_;
 };
 

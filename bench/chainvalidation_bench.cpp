@@ -2,9 +2,14 @@
 // (with the leaf decoded afresh each time, and decoded once beforehand):
 // validateCertificateChain over the given chain, and validateCertificate,
 // which builds the path from stores; and the floor under all of them, the
-// bare signature verifications the chain needs. Names are
-// ChainValidation/<chain>/<engine>; scripts/bench.sh sets each figure
-// against the openssl and floor figures of its chain.
+// bare signature verifications the chain needs. A chain named
+// <chain>+<crls> is <chain> with the revocation of every certificate
+// checked against those CRLs: the PKITS chain with its two CRLs, and a
+// fixture chain whose end entity's issuer lists 1,000, 10,000 or 100,000
+// other certificates. Names are ChainValidation/<chain>/<engine>;
+// scripts/bench.sh sets each figure against the openssl and floor figures
+// of its chain, and a <chain>+<crls> figure against the same engine
+// without revocation.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -27,8 +32,13 @@ struct Engine {
 };
 
 const Chain kChains[] = {
-    {"pkits-4.1.1", BenchChain::pkits411},
+    {"pkits-4.1.1", [](std::string& why) { return BenchChain::pkits411(why); }},
     {"ecdsa-p256-4", [](std::string&) { return BenchChain::ecdsaP256(4); }},
+    {"pkits-4.1.1+crls", [](std::string& why) { return BenchChain::pkits411(why, true); }},
+    {"ecdsa-p256-3", [](std::string&) { return BenchChain::ecdsaP256(3); }},
+    {"ecdsa-p256-3+crl-1k", [](std::string&) { return BenchChain::ecdsaP256(3, 1000); }},
+    {"ecdsa-p256-3+crl-10k", [](std::string&) { return BenchChain::ecdsaP256(3, 10000); }},
+    {"ecdsa-p256-3+crl-100k", [](std::string&) { return BenchChain::ecdsaP256(3, 100000); }},
 };
 
 const Engine kEngines[] = {

@@ -4,9 +4,11 @@
 # five interleaved repetitions, the one least disturbed by other work on the
 # machine) and, for a benchmark named <group>/<chain>/<engine>, its ratio to
 # the openssl and the floor figures of the same chain (the floor: the bare
-# signature verifications the chain needs). A validation of ours above
-# twice its floor is marked. Extra arguments go to nuvbench, e.g.
-# --benchmark_filter=Chain.
+# signature verifications the chain needs) and, for a chain named
+# <chain>+<crls> (the chain with revocation checked against those CRLs),
+# its ratio to the same engine on <chain> without revocation. A validation
+# of ours above twice its floor is marked. Extra arguments go to nuvbench,
+# e.g. --benchmark_filter=Chain.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,16 +47,16 @@ def reference(chain, engine):
             return value
     return None
 
-print(f"{'benchmark':<52} {'us':>10} {'/openssl':>9} {'/floor':>8}")
+print(f"{'benchmark':<60} {'us':>10} {'/openssl':>9} {'/floor':>8} {'/no-rev':>8}")
 for name in open(sys.argv[2]).read().split():
     if name in skipped:
-        print(f"{name:<52} {'skipped: ' + skipped[name]}")
+        print(f"{name:<60} {'skipped: ' + skipped[name]}")
         continue
     if name not in figures:
         continue
     value = figures[name]
     parts = name.split("/")
-    ratios = ["", ""]
+    ratios = ["", "", ""]
     mark = ""
     if len(parts) == 3:
         openssl, floor = reference(parts[1], "openssl"), reference(parts[1], "floor")
@@ -64,5 +66,8 @@ for name in open(sys.argv[2]).read().split():
             ratios[1] = f"{value / floor:.2f}"
             if not parts[2].startswith("openssl") and value > 2 * floor:
                 mark = "  > 2x floor"
-    print(f"{name:<52} {value:>10.1f} {ratios[0]:>9} {ratios[1]:>8}{mark}")
+        unrevoked = reference(parts[1].split("+")[0], parts[2]) if "+" in parts[1] else None
+        if unrevoked:
+            ratios[2] = f"{value / unrevoked:.2f}"
+    print(f"{name:<60} {value:>10.1f} {ratios[0]:>9} {ratios[1]:>8} {ratios[2]:>8}{mark}")
 PYTHON

@@ -249,7 +249,7 @@ TEST_F(HttpClientTest, BodiesOverTheCapAreRefused) {
     }
     // The default cap, 32 MiB.
     NUVCurlHttpClient fresh;
-    server.large("/huge", NUVCurlHttpClient::kDefaultMaxBodySize + 1, true);
+    server.large("/huge", NUVCurlHttpClient::kDefaultMaxBodyBytes + 1, true);
     EXPECT_EQ(fresh.sendRequest(NUVBuffer(server.url("/huge")), NUVBuffer(), answer), NUVHTTP_ERR_BODY_TOO_LARGE);
 }
 

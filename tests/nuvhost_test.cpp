@@ -19,6 +19,7 @@
 #include "support/tempdir.h"
 #include "support/testchain.h"
 #include "support/testgeneralname.h"
+#include "support/testhttpserver.h"
 #include "support/testkey.h"
 #include "support/testprocess.h"
 #include "support/testslapd.h"
@@ -92,7 +93,9 @@ TEST(NUVHostCommandLine, HelpExitsZeroAndTellsWhatIsMissing) {
         const HostRun run = runHost(args);
         EXPECT_EQ(run.exitStatus, 0) << args.back();
         EXPECT_NE(run.out.find("Usage: nuvhost verify"), std::string::npos);
-        EXPECT_NE(run.out.find("(OCSP and HTTP CRL download need an HTTP client, not built yet)"), std::string::npos);
+        EXPECT_NE(run.out.find("(OCSP is not built yet: a responder named here answers \"undetermined\")"),
+                  std::string::npos);
+        EXPECT_NE(run.out.find("--http-timeout S"), std::string::npos);
         EXPECT_NE(run.out.find("--trust-self-signed"), std::string::npos);
         EXPECT_EQ(run.err, "");
     }
@@ -122,6 +125,10 @@ TEST(NUVHostCommandLine, UsageErrorsExitTwoNamingTheFault) {
         {{"verify", "--ssl-client", "--x509", "x.pem"}, "--ssl-client"},
         {{"verify", "--trust", "r.pem", "--trust-self-signed", "x.pem"}, "--trust and --trust-self-signed"},
         {{"verify", "--trust-self-signed", "--ldap", "ldap://127.0.0.1/o=Test", "x.pem"}, "--ldap"},
+        {{"verify", "--http-timeout", "2", "x.pem"}, "--http-timeout has no use without --crl-download"},
+        {{"verify", "--crl-download", "--http-timeout", "0", "x.pem"}, "'0'"},
+        {{"verify", "--crl-download", "--http-timeout", "2s", "x.pem"}, "'2s'"},
+        {{"verify", "--crl-download", "--http-timeout", "3601", "x.pem"}, "'3601'"},
     };
     for (const Case& c : cases) {
         const HostRun run = runHost(c.args);
@@ -270,46 +277,101 @@ TEST(NUVHostDer, ExcludedNameWrittenAsBerIsRefusedBeforeValidation) {
         << refused.err;
 }
 
+// A root and a CA under it with keys of their own, written to root.der and
+// ca.der; the CA names `caPoints` as its CRL distribution points.
+struct HostCa {
+    HostCa(const TempDir& dir, const std::string& prefix,
+           const std::vector<CertBuilder::DistributionPoint>& caPoints = {})
+        : root{{"CN", prefix + " Root"}}, ca{{"CN", prefix + " CA"}} {
+        rootFile = dir.write("root.der", CertBuilder().subject(root).basicConstraints(true).sign(rootKey)).string();
+        CertBuilder builder;
+        builder.subject(ca).issuer(root).serial(2).publicKey(caKey).basicConstraints(true);
+        if (!caPoints.empty()) builder.crlDistributionPoints(caPoints);
+        caFile = dir.write("ca.der", builder.sign(rootKey)).string();
+    }
+
+    TestKey rootKey = TestKey::ecP256();
+    TestKey caKey = TestKey::ecP256();
+    TestName root;
+    TestName ca;
+    std::string rootFile;
+    std::string caFile;
+};
+
 // Each target has a validator, and so an undetermined record, of its own:
 // the record follows the status of the target it is about, and
 // --require-revocation turns it into exit status 1.
 TEST(NUVHostRevocation, TheRecordFollowsItsTargetAndCanFailTheRun) {
     TempDir dir;
-    const TestKey rootKey = TestKey::ecP256();
-    const TestKey caKey = TestKey::ecP256();
-    const TestName root{{"CN", "Host Root"}};
-    const TestName ca{{"CN", "Host CA"}};
-    const std::string rootFile =
-        dir.write("root.der", CertBuilder().subject(root).basicConstraints(true).sign(rootKey)).string();
-    const std::string caFile = dir.write("ca.der", CertBuilder()
-                                                       .subject(ca)
-                                                       .issuer(root)
-                                                       .serial(2)
-                                                       .publicKey(caKey)
-                                                       .basicConstraints(true)
-                                                       .sign(rootKey))
-                                   .string();
+    const HostCa pki(dir, "Host");
     const std::string eeFile =
-        dir.write("ee.der", CertBuilder().subject({{"CN", "Host EE"}}).issuer(ca).serial(3).sign(caKey)).string();
+        dir.write("ee.der", CertBuilder().subject({{"CN", "Host EE"}}).issuer(pki.ca).serial(3).sign(pki.caKey))
+            .string();
     // The root's CRL only: the CA's status is settled, the end entity's is not.
     std::filesystem::create_directory(dir.path() / "crls");
-    dir.write("crls/root.crl", CrlBuilder().issuer(root).sign(rootKey));
-    const std::vector<std::string> common{"verify",  "--time",  "2030-01-01T00:00:00Z",
-                                          "--trust", rootFile, "--certs",
-                                          caFile,    "--crls", (dir.path() / "crls").string()};
+    dir.write("crls/root.crl", CrlBuilder().issuer(pki.root).sign(pki.rootKey));
+    const std::vector<std::string> common{"verify",  "--time",     "2030-01-01T00:00:00Z",
+                                          "--trust", pki.rootFile, "--certs",
+                                          pki.caFile, "--crls",    (dir.path() / "crls").string()};
     for (const bool required : {false, true}) {
         std::vector<std::string> args = common;
         if (required) args.push_back("--require-revocation");
-        args.insert(args.end(), {eeFile, caFile});
+        args.insert(args.end(), {eeFile, pki.caFile});
         const HostRun run = runHost(args);
         const std::vector<std::string> lines = linesOf(run.out);
         ASSERT_EQ(lines.size(), 3u) << run.out << run.err;
         EXPECT_EQ(statusOf(lines[0], eeFile + ": "), 0);
         EXPECT_EQ(lines[1], eeFile + ": revocation undetermined: "
                                      "[IssuerName=]CN=Host CA[Serial#=]03[SubjectName=]CN=Host EE");
-        EXPECT_EQ(statusOf(lines[2], caFile + ": "), 0);
+        EXPECT_EQ(statusOf(lines[2], pki.caFile + ": "), 0);
         EXPECT_EQ(run.exitStatus, required ? 1 : 0) << run.out;
     }
+}
+
+// --crl-download fetches the CRLs that http distribution points name from a
+// server on 127.0.0.1, with no CRL store given.
+TEST(NUVHostRevocation, CrlDownloadFetchesHttpDistributionPoints) {
+    TestHttpServer server;
+    if (std::string why = server.start(); !why.empty()) GTEST_SKIP() << why;
+    TempDir dir;
+    const auto pointTo = [&](const std::string& path) {
+        return std::vector<CertBuilder::DistributionPoint>{{{TestGeneralName::uri(server.url(path))}}};
+    };
+    const HostCa pki(dir, "Download", pointTo("/root.crl"));
+    const auto endEntity = [&](const char* file, long serial) {
+        return dir.write(file, CertBuilder()
+                                   .subject({{"CN", "Download EE " + std::to_string(serial)}})
+                                   .issuer(pki.ca)
+                                   .serial(serial)
+                                   .crlDistributionPoints(pointTo("/ca.crl"))
+                                   .sign(pki.caKey))
+            .string();
+    };
+    const std::string good = endEntity("good.der", 3);
+    const std::string revoked = endEntity("revoked.der", 4);
+    server.body("/root.crl", CrlBuilder().issuer(pki.root).sign(pki.rootKey));
+    server.body("/ca.crl", CrlBuilder().issuer(pki.ca).revoke(4, CrlBuilder::kDefaultStart).sign(pki.caKey));
+    const std::vector<std::string> common{"verify",  "--time",    "2030-01-01T00:00:00Z", "--trust", pki.rootFile,
+                                          "--certs", pki.caFile, "--require-revocation"};
+
+    std::vector<std::string> args = common;
+    args.insert(args.end(), {"--crl-download", "--http-timeout", "2", good, revoked});
+    HostRun run = runHost(args);
+    std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out << run.err;
+    EXPECT_EQ(statusOf(lines[0], good + ": "), 0);
+    EXPECT_EQ(statusOf(lines[1], revoked + ": "), 575032);
+    EXPECT_EQ(run.exitStatus, 1);
+
+    // Without a CRL source revocation is not sought at all, even when
+    // required, so the revoked end entity passes.
+    args = common;
+    args.push_back(revoked);
+    run = runHost(args);
+    lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 1u) << run.out << run.err;
+    EXPECT_EQ(statusOf(lines[0]), 0);
+    EXPECT_EQ(run.exitStatus, 0);
 }
 
 TEST(NUVHostSample, ChainGivesOneStatusLineAndItsExitStatus) {

@@ -3,9 +3,11 @@
 // the signed part, revoked-entry look-up, and truncated input.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <openssl/objects.h>
@@ -717,6 +719,117 @@ TEST(X509CertTest, RepeatedDecodesOfTheSameBytesAreIndependent) {
     EXPECT_EQ(again.copy_value(name), NUVASN_ERR_TAG);
     ASSERT_EQ(again.copy_value(again), 0);
     EXPECT_EQ(bytesOf(again.get_encoding()), first) << "a certificate copied onto itself";
+}
+
+bool listedIn(const NUVASNCertificateList& crl, long number) {
+    NUVASNInteger serial(0);
+    EXPECT_EQ(serial.set_value(number), 0);
+    NUVASNRevokedCertificate entry(0);
+    return crl.tbsCertList.findRevokedCertificate(serial, entry);
+}
+
+void decodeCrl(const Bytes& der, NUVASNCertificateListEx& into) {
+    NUVASNUtility::setDEREncoding(NUVASNCBuffer(der.data(), static_cast<uint32_t>(der.size())), into);
+}
+
+// CRLs decoded from the same bytes share their entries, yet each stays a
+// value of its own: a change to one never shows in another, and a copy
+// outlives both the CRL it was copied from and its turn in the cache.
+TEST(X509CertTest, RepeatedDecodesOfTheSameCrlShareEntriesAndStayIndependent) {
+    const Bytes der = crlWithEntries();
+    NUVASNCertificateListEx first(0);
+    auto second = std::make_unique<NUVASNCertificateListEx>(0);
+    decodeCrl(der, first);
+    decodeCrl(der, *second);
+    ASSERT_TRUE(second->tbsCertList.revokedCertificates.shared());
+    EXPECT_EQ(bytesOf(second->get_encoding()), der);
+    EXPECT_EQ(bytesOf(second->signed_encoding()), firstInner(der));
+    EXPECT_TRUE(listedIn(*second, 3));
+
+    NUVASNRevokedCertificate* added = first.tbsCertList.revokedCertificates.add_child();
+    ASSERT_NE(added, nullptr);
+    ASSERT_EQ(added->userCertificate.set_value(8L), 0);
+    ASSERT_EQ(added->revocationDate.set_seconds(kStart), 0);
+    ASSERT_EQ(first.tbsCertList.revokedCertificates.delete_child(2), 0);  // serial 3
+    EXPECT_FALSE(first.tbsCertList.revokedCertificates.shared());
+    EXPECT_TRUE(listedIn(first, 8));
+    EXPECT_FALSE(listedIn(first, 3));
+    EXPECT_FALSE(listedIn(*second, 8));
+    EXPECT_TRUE(listedIn(*second, 3));
+    EXPECT_EQ(second->tbsCertList.revokedCertificates.size(), 4u);
+    EXPECT_NE(bytesOf(first.get_encoding()), der);
+    second->invalidate_encoding();
+    EXPECT_EQ(bytesOf(second->get_encoding()), der);
+
+    NUVASNCertificateListEx copy(0);
+    ASSERT_EQ(copy.copy_value(*second), 0);
+    second.reset();
+    for (long number = 100; number < 200; ++number) {
+        NUVASNCertificateListEx other(0);
+        decodeCrl(CrlBuilder().issuer(kRoot).revoke(number, kStart).sign(signingKey()), other);
+    }
+    EXPECT_TRUE(listedIn(copy, 7));
+    EXPECT_EQ(bytesOf(copy.get_encoding()), der);
+    decodeCrl(CrlBuilder().issuer(kRoot).revoke(9, kStart).sign(signingKey()), copy);
+    EXPECT_TRUE(listedIn(copy, 9));
+    EXPECT_FALSE(listedIn(copy, 7));
+}
+
+// The critical extensions of the entries, each once, as the entries
+// change; a shared list and a list of its own answer alike.
+TEST(X509CertTest, RevokedListTellsTheCriticalExtensionsOfItsEntries) {
+    const Bytes der = CrlBuilder()
+                          .issuer(kRoot)
+                          .revoke(1, kStart, 1)
+                          .revoke(2, kStart)
+                          .entryExtension("1.2.3.4", true, {0x05, 0x00})
+                          .revoke(3, kStart)
+                          .entryExtension("1.2.3.4", true, {0x05, 0x00})
+                          .entryExtension("1.2.3.5", false, {0x05, 0x00})
+                          .sign(signingKey());
+    NUVASNCertificateList own(0);
+    ASSERT_EQ(decode(own, der), 0);
+    NUVASNCertificateListEx shared(0);
+    decodeCrl(der, shared);
+    for (const NUVASNCertificateList* crl : {static_cast<const NUVASNCertificateList*>(&own),
+                                             static_cast<const NUVASNCertificateList*>(&shared)}) {
+        const std::vector<const NUVASNObjectID*>& ids = crl->tbsCertList.revokedCertificates.critical_extension_ids();
+        ASSERT_EQ(ids.size(), 1u);
+        EXPECT_EQ(ids[0]->to_string(), "1.2.3.4");
+    }
+    ASSERT_EQ(shared.tbsCertList.revokedCertificates.delete_child(1), 0);
+    ASSERT_EQ(shared.tbsCertList.revokedCertificates.delete_child(1), 0);
+    EXPECT_TRUE(shared.tbsCertList.revokedCertificates.critical_extension_ids().empty());
+    EXPECT_EQ(own.tbsCertList.revokedCertificates.critical_extension_ids().size(), 1u);
+}
+
+// Threads that decode and search the same CRL at once, while others push
+// it out of the cache, each read the CRL whole.
+TEST(X509CertTest, SharedCrlEntriesServeManyThreadsAtOnce) {
+    const Bytes der = crlWithEntries();
+    std::vector<Bytes> others;
+    for (long number = 1; number <= 40; ++number)
+        others.push_back(CrlBuilder().issuer(kRoot).revoke(number, kStart).sign(signingKey()));
+    std::atomic<int> faults{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 50; ++i) {
+                NUVASNCertificateListEx crl(0);
+                if (t % 2 == 0) {
+                    decodeCrl(others[static_cast<size_t>(i) % others.size()], crl);
+                    continue;
+                }
+                decodeCrl(der, crl);
+                NUVASNCertificateListEx copy(0);
+                const bool whole = copy.copy_value(crl) == 0 && listedIn(copy, 3) && !listedIn(copy, 8) &&
+                                   bytesOf(copy.get_encoding()) == der;
+                if (!whole) ++faults;
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(faults, 0);
 }
 
 // Each constant against OpenSSL's table of the same object.

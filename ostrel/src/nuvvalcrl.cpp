@@ -177,17 +177,12 @@ int NUVValCRL::validateExtensions(NUVValCert& subject, const NUVASNx500Name* dpN
     return status;
 }
 
+// The list tells the critical extensions of its entries without a walk
+// over every entry, which for a large CRL would cost more than the rest of
+// its check.
 int NUVValCRL::validateEntryExtensions() const {
-    const NUVASNRevokedCertificateList& entries = crl->tbsCertList.revokedCertificates;
-    for (unsigned int i = 0; i < entries.size(); ++i) {
-        const NUVASNx509Extensions& extensions = entries.at(i)->crlEntryExtensions;
-        if (!extensions.is_present()) continue;
-        for (unsigned int j = 0; j < extensions.size(); ++j) {
-            const NUVASNx509Extension& extension = *extensions.at(j);
-            if (extension.is_critical() && !isKnownEntryExtension(extension.extnID))
-                return NUVVAL_ERR_UNKNOWN_CRITICAL_EXTENSION;
-        }
-    }
+    for (const NUVASNObjectID* id : crl->tbsCertList.revokedCertificates.critical_extension_ids())
+        if (!isKnownEntryExtension(*id)) return NUVVAL_ERR_UNKNOWN_CRITICAL_EXTENSION;
     return 0;
 }
 
@@ -272,8 +267,11 @@ int NUVValCRL::validateSignature(NUVValCert& issuer, const NUVCPTAlgorithmFactor
     NUV_TRACE_SCOPE("validateSignature");
     const NUVCPTAlgorithmFactory& algorithms = requireFactory(factory);
     try {
-        const NUVBuffer tbs = NUVASNUtility::getDEREncoding(crl->tbsCertList);
-        if (NUVCPTUtility::verifyData(keyOf(issuer), crl->signatureAlgorithm, tbs.get(), crl->signature, algorithms))
+        // A view of the encoding: a copy of a large CRL's signed part would
+        // cost as much as the digest of it.
+        const NUVASNCBuffer tbs = crl->tbsCertList.get_encoding();
+        if (tbs.length == 0) requireASN(NUVASN_ERR_INVALID);
+        if (NUVCPTUtility::verifyData(keyOf(issuer), crl->signatureAlgorithm, tbs, crl->signature, algorithms))
             return 0;
         traceMismatch();
     } catch (NUVException& e) {

@@ -2,7 +2,8 @@
 // scheme is refused before any connection, and so is a redirect to another
 // scheme; at most five redirects are followed.
 // Every exchange is bounded by a connect time-out, a total time-out that
-// covers all its redirects, and a cap on the answer body. No proxy is used,
+// covers all its redirects, and a cap on the answer body (by default
+// kDefaultMaxBodyBytes, the bound of CRL files too). No proxy is used,
 // whatever the environment says.
 //
 // An empty body is a GET of the URL exactly as given (no dot segments
@@ -26,7 +27,6 @@ class NUVCurlHttpClient : public NUVHttpClient {
 public:
     static constexpr std::chrono::milliseconds kDefaultConnectTimeout{5000};
     static constexpr std::chrono::milliseconds kDefaultTotalTimeout{20000};
-    static constexpr size_t kDefaultMaxBodySize = size_t{32} << 20;
     static constexpr int kMaxRedirects = 5;
 
     NUVCurlHttpClient();
@@ -46,7 +46,7 @@ public:
 private:
     std::atomic<std::chrono::milliseconds> connectTimeout_{kDefaultConnectTimeout};
     std::atomic<std::chrono::milliseconds> totalTimeout_{kDefaultTotalTimeout};
-    std::atomic<size_t> maxBodySize_{kDefaultMaxBodySize};
+    std::atomic<size_t> maxBodySize_{kDefaultMaxBodyBytes};
 };
 
 #endif

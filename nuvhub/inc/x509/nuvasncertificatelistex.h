@@ -1,9 +1,11 @@
 // A CRL that keeps its own copy of the received bytes of its signed part,
 // so that a signature can be checked over exactly what the issuer signed
-// whatever later happens to the decoded fields.
+// whatever later happens to the decoded fields. Copies share that copy,
+// which never changes.
 #ifndef NUVASNCERTIFICATELISTEX_H
 #define NUVASNCERTIFICATELISTEX_H
 
+#include <memory>
 #include <vector>
 
 #include "x509/nuvasncertificatelist.h"
@@ -20,7 +22,7 @@ public:
     NUVASNCBuffer signed_encoding() const;
 
 private:
-    std::vector<unsigned char> signed_;
+    std::shared_ptr<const std::vector<unsigned char>> signed_;
 };
 
 #endif

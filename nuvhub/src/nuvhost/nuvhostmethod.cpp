@@ -1,5 +1,6 @@
 #include "nuvhostmethod.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -9,6 +10,7 @@
 #include "nuvhosterror.h"
 #include "val/nuvdirectorydatasource.h"
 #include "val/nuvldapdatasource.h"
+#include "val/nuvmemorydatasource.h"
 #include "x509/nuvasnoid.h"
 
 NUVHostMethod::NUVHostMethod(const NUVHostOptions& options)
@@ -17,6 +19,7 @@ NUVHostMethod::NUVHostMethod(const NUVHostOptions& options)
     addSources(options.certs, method_->certDSList());
     addSources(options.crls, method_->crlDSList());
     addDirectories(options.ldap);
+    if (options.crlDownload) enableCrlDownload(options.httpTotalTimeout);
     for (const NUVHostOptions::FlagSetting& flag : options.methodFlags) (*method_).*flag.field = flag.value;
     method_->ocspResponderURL = NUVBuffer(options.ocspUrl);
     if (!options.ocspSignerKey.empty()) setSigner(options.ocspSignerKey, options.ocspSignerCert);
@@ -48,6 +51,20 @@ void NUVHostMethod::addDirectories(const std::vector<std::string>& urls) {
         method_->crlDSList().push_back(source.get());
         sources_.push_back(std::move(source));
     }
+}
+
+// The library walks the distribution points once for each CRL source, so
+// without a source no distribution point would be fetched; an empty store
+// adds nothing else.
+void NUVHostMethod::enableCrlDownload(std::chrono::milliseconds timeout) {
+    crlHttpClient_ = std::make_unique<NUVCurlHttpClient>();
+    crlHttpClient_->setTotalTimeout(timeout);
+    crlHttpClient_->setConnectTimeout(std::min(timeout, NUVCurlHttpClient::kDefaultConnectTimeout));
+    method_->crlHttpClient = crlHttpClient_.get();
+    if (!method_->crlDSList().empty()) return;
+    auto empty = std::make_unique<NUVMemoryDataSource>();
+    method_->crlDSList().push_back(empty.get());
+    sources_.push_back(std::move(empty));
 }
 
 void NUVHostMethod::setSigner(const std::string& keyFile, const std::string& certificateFile) {

@@ -1,9 +1,10 @@
 // The validation-method object that the command line describes, with the
-// stores, signing key and certificates it points to, which the method object
-// itself does not own.
+// stores, signing key, certificates and HTTP client it points to, which the
+// method object itself does not own.
 #ifndef NUVHOSTMETHOD_H
 #define NUVHOSTMETHOD_H
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "crypto/nuvcptkey.h"
 #include "nuvhostoptions.h"
 #include "nuvvalmethod.h"
+#include "val/nuvcurlhttpclient.h"
 #include "val/nuvdatasource.h"
 #include "x509/nuvasnalgorithmid.h"
 #include "x509/nuvasnx509certificate.h"
@@ -31,6 +33,10 @@ private:
     // One directory source per URL, each appended to both the certificate
     // and the CRL source lists.
     void addDirectories(const std::vector<std::string>& urls);
+    // Puts in the client that downloads CRLs, each exchange bounded by
+    // `timeout`, and a CRL source for the distribution points to be walked
+    // with when there is none.
+    void enableCrlDownload(std::chrono::milliseconds timeout);
     void setSigner(const std::string& keyFile, const std::string& certificateFile);
     // sha256WithRSAEncryption or ecdsa-with-SHA256, after the type of the
     // signer's key.
@@ -41,6 +47,7 @@ private:
     std::unique_ptr<NUVCPTKey> signerKey_;
     std::unique_ptr<NUVASNAlgorithmID> signerAlgorithm_;
     std::unique_ptr<NUVASNx509Certificate> signerCertificate_;
+    std::unique_ptr<NUVCurlHttpClient> crlHttpClient_;
     // Last, so that it goes before what it points to.
     std::unique_ptr<NUVVALMethod::X509> method_;
 };

@@ -1,6 +1,8 @@
 #include "nuvhostoptions.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <iomanip>
 #include <map>
 
@@ -58,13 +60,20 @@ const Option kOptions[] = {
      .group = "TLS role", .flags = {{&Method::checkSSLExtendedKeyUsage, 1}, {&Method::sslPeerIsClient, 0}}},
     {.name = "--ssl-client", .help = "the end entity must be fit for a TLS client (PKIX rules only)",
      .group = "TLS role", .flags = {{&Method::checkSSLExtendedKeyUsage, 1}, {&Method::sslPeerIsClient, 1}}},
-    {.help = "Revocation (OCSP and HTTP CRL download need an HTTP client, not built yet):"},
+    {.help = "Revocation (OCSP is not built yet: a responder named here answers \"undetermined\"):"},
     {.name = "--require-revocation",
      .help = "exit 1 when a target's revocation stayed undetermined, even with status 0 (also when a candidate "
              "path the search gave up on left the record)",
      .toggle = &NUVHostOptions::requireRevocation},
     {.name = "--ignore-uri-dp", .help = "skip URI CRL distribution points",
      .flags = {{&Method::ignoreURIDistributionPoints, 1}}},
+    {.name = "--crl-download",
+     .help = "download the CRLs that http:// distribution points name, also without --crls (at most five "
+             "redirects, each to http://)",
+     .toggle = &NUVHostOptions::crlDownload},
+    {.name = "--http-timeout", .arg = "S",
+     .help = "seconds that each download may take, connecting included (default 20)",
+     .value = &NUVHostOptions::httpTimeout},
     {.name = "--ocsp-url", .arg = "URL", .help = "the OCSP responder to ask", .value = &NUVHostOptions::ocspUrl},
     {.name = "--ocsp-aia", .help = "also ask the responders a certificate names", .flags = {{&Method::ocspUseAIA, 1}}},
     {.name = "--ocsp-send-nonce", .help = "put a nonce in OCSP requests", .flags = {{&Method::ocspSendNonce, 1}}},
@@ -90,6 +99,20 @@ const Option* findOption(const std::string& name) {
 
 [[noreturn]] void usageError(const std::string& message) { throw NUVHostError(message, true); }
 
+// An hour bounds what one stalled server can hold a validation up by.
+constexpr int kMaxHttpSeconds = 3600;
+
+// Seconds, a decimal fraction allowed, to the millisecond.
+std::chrono::milliseconds readSeconds(const std::string& option, const std::string& text) {
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    const long long milliseconds = std::llround(seconds * 1000);
+    if (text.empty() || *end != '\0' || !std::isfinite(seconds) || seconds > kMaxHttpSeconds || milliseconds < 1)
+        usageError(option + " '" + text + "' is no number of seconds from 0.001 to " +
+                   std::to_string(kMaxHttpSeconds));
+    return std::chrono::milliseconds(milliseconds);
+}
+
 }  // namespace
 
 NUVHostOptions NUVHostOptions::parse(const std::vector<std::string>& args) {
@@ -112,14 +135,18 @@ NUVHostOptions NUVHostOptions::parse(const std::vector<std::string>& args) {
             usageError("unknown option '" + arg + "'");
         }
     }
-    if (!options.time.empty()) {
-        time_t seconds = 0;
-        if (!NUVSysClock::parseRfc3339(options.time.c_str(), seconds))
-            usageError("--time '" + options.time + "' is no RFC 3339 time");
-        options.fixedTime = seconds;
-    }
+    options.readTimes();
     options.check();
     return options;
+}
+
+void NUVHostOptions::readTimes() {
+    if (!time.empty()) {
+        time_t seconds = 0;
+        if (!NUVSysClock::parseRfc3339(time.c_str(), seconds)) usageError("--time '" + time + "' is no RFC 3339 time");
+        fixedTime = seconds;
+    }
+    if (!httpTimeout.empty()) httpTotalTimeout = readSeconds("--http-timeout", httpTimeout);
 }
 
 bool NUVHostOptions::takeOption(const std::vector<std::string>& args, size_t& i,
@@ -150,6 +177,7 @@ void NUVHostOptions::check() const {
     if (help) return;
     if (targets.empty()) usageError("no TARGET given");
     if (chain && !extra.empty()) usageError("--extra has no use with --chain: the chain is complete");
+    if (!httpTimeout.empty() && !crlDownload) usageError("--http-timeout has no use without --crl-download");
     if (ocspSignerKey.empty() != ocspSignerCert.empty())
         usageError("--ocsp-signer-key and --ocsp-signer-cert go together");
     if (x509 && checksTlsRole())

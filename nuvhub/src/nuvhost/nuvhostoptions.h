@@ -2,6 +2,7 @@
 #ifndef NUVHOSTOPTIONS_H
 #define NUVHOSTOPTIONS_H
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "nuvvalmethod.h"
+#include "val/nuvcurlhttpclient.h"
 
 class NUVHostOptions {
 public:
@@ -33,6 +35,8 @@ public:
     // as a trust anchor.
     bool trustSelfSigned = false;
     bool requireRevocation = false;
+    // Download the CRLs of HTTP distribution points.
+    bool crlDownload = false;
     std::string library;
     std::vector<std::string> trust;
     std::vector<std::string> certs;
@@ -47,6 +51,10 @@ public:
     std::string ocspUrl;
     std::string ocspSignerKey;
     std::string ocspSignerCert;
+    // --http-timeout as given, and the time it names: the whole of each
+    // HTTP exchange, connecting included.
+    std::string httpTimeout;
+    std::chrono::milliseconds httpTotalTimeout = NUVCurlHttpClient::kDefaultTotalTimeout;
     std::string trace;
     std::vector<std::string> targets;
 
@@ -54,6 +62,9 @@ private:
     // Consumes the option at args[i] (and its value); false when it is none.
     // `groups` maps each exclusive group met so far to the option that chose it.
     bool takeOption(const std::vector<std::string>& args, size_t& i, std::map<std::string, std::string>& groups);
+    // Reads the values that name a time; throws NUVHostError (usage) for
+    // one that does not.
+    void readTimes();
     // Rejects combinations that cannot run, or that would not do what they say.
     void check() const;
     // True when --ssl-server or --ssl-client was given.

@@ -11,10 +11,19 @@
 #include "nuvexception.h"
 #include "nuvutility.h"
 #include "x509/nuvasncertificatecache.h"
+#include "x509/nuvasncertificatelistex.h"
+#include "x509/nuvasncrlcache.h"
 #include "x509/nuvasnx500name.h"
 #include "x509/nuvasnx509certificate.h"
 
 namespace {
+
+// The object as a T when it is exactly a T, not a class derived from it
+// that a cached T would not fit; else null.
+template <class T>
+T* exactly(NUVASNObject& object) {
+    return typeid(object) == typeid(T) ? static_cast<T*>(&object) : nullptr;
+}
 
 // Attribute types written by name, with the names OpenSSL gives them, so
 // that our text and the text of the usual tools agree.
@@ -135,12 +144,15 @@ NUVBuffer NUVASNUtility::getDEREncoding(const NUVASNObject& object) {
     return NUVBuffer(out);
 }
 
-// Certificates come from the cache of recent decodes when they can.
+// Certificates and CRLs come from the caches of recent decodes when they
+// can.
 void NUVASNUtility::setDEREncoding(const NUVASNCBuffer& bytes, NUVASNObject& object) {
-    auto* certificate =
-        typeid(object) == typeid(NUVASNx509Certificate) ? static_cast<NUVASNx509Certificate*>(&object) : nullptr;
-    NUVASNCertificateCache& cache = NUVASNCertificateCache::instance();
-    if (certificate != nullptr && cache.copyInto(bytes, *certificate)) return;
+    auto* certificate = exactly<NUVASNx509Certificate>(object);
+    auto* crl = exactly<NUVASNCertificateListEx>(object);
+    NUVASNCertificateCache& certificates = NUVASNCertificateCache::instance();
+    NUVASNCrlCache& crls = NUVASNCrlCache::instance();
+    if (certificate != nullptr && certificates.copyInto(bytes, *certificate)) return;
+    if (crl != nullptr && crls.copyInto(bytes, *crl)) return;
     NUVASNCBuffer cursor = bytes;
     int rc = object.read(cursor);
     if (rc == 0 && cursor.length != 0) rc = NUVASN_ERR_TRAILING;
@@ -148,7 +160,8 @@ void NUVASNUtility::setDEREncoding(const NUVASNCBuffer& bytes, NUVASNObject& obj
         object.empty();
         NUV_THROW(NUVASNException, rc, NUVString("Cannot decode ") + object.getRTTI());
     }
-    if (certificate != nullptr) cache.remember(bytes, *certificate);
+    if (certificate != nullptr) certificates.remember(bytes, *certificate);
+    if (crl != nullptr) crls.remember(bytes, *crl);
 }
 
 void NUVASNUtility::setDEREncoding(const NUVBuffer& bytes, NUVASNObject& object) {
