@@ -12,6 +12,7 @@
 #include "nuvvalmethod.h"
 
 class NUVASNOcspBasicResponse;
+class NUVASNOcspRequest;
 class NUVASNx509Certificate;
 class NUVCPTAlgorithmFactory;
 class NUVNativeValidator;
@@ -21,6 +22,30 @@ public:
     explicit NUVASNOcspResponse(NUVASNSecurityType security);
     ~NUVASNOcspResponse() override;
 
+    // What the response says of the one certificate `request` asked about,
+    // `issuer`'s certificate `subject`, checked in this order: the response
+    // status (575065 unreadable or undefined, 575062 not successful), the
+    // response bytes (0x4E80016 absent, 575062 not a basic response), the
+    // basic response's decoding and version, its signer (as
+    // validateBasicResponseSignature), its nonce (575067, 575068; only
+    // with nonceRequired), producedAt. Then the single responses for the
+    // request's CertID decide: a current one first (0 good, 575032
+    // revoked), else a stale one (575070, 575071); unknown or none is
+    // 575062. A host code is returned for values that do not read; a clock
+    // that cannot be read throws NUVASNException.
+    int validateNotRevoked(const NUVASNOcspRequest& request, const NUVASNx509Certificate& subject,
+                           const NUVASNx509Certificate& issuer, NUVNativeValidator& validator,
+                           const NUVCPTAlgorithmFactory& factory) const;
+    // The response status 0, 1, 2, 3, 5 or 6 into `status`; 0x4E80016 for
+    // any other value, or the read error. Traces the statuses other than 0.
+    int get_responseStatus(int& status) const;
+    // 0 for ResponseData version v1 (also when left out), 0x4E80016 for any
+    // other, or the read error.
+    static int validateBasicResponseVersion(const NUVASNOcspBasicResponse& basic);
+    // 0 when the response's nonce extension holds the request's nonce;
+    // 575067 when it holds another, 575068 when there is none, or the code
+    // of a value that does not decode.
+    static int validateBasicResponseNonce(const NUVASNOcspBasicResponse& basic, const NUVASNOcspRequest& request);
     // 0 when a certificate the validator accepts as the responder for
     // `issuer`'s certificates verifies the basic response's signature;
     // 575012 when none does (see NUVOcspSignerSearch for the candidates and
