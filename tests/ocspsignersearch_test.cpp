@@ -223,7 +223,7 @@ TEST_F(SignerSearchTest, NestingBoundStopsTheSearch) {
 }
 
 // The delegate's own status stays undetermined (its responder does not
-// answer and there is no CRL source): the response is accepted, and the
+// answer and the CRL source holds no CRL of the CA): the response is accepted, and the
 // caller's record says so, while the caller's settings stay its own.
 TEST_F(SignerSearchTest, DelegateUndeterminedRecordJoinsTheCallers) {
     FakeHttpClient http;
@@ -232,7 +232,6 @@ TEST_F(SignerSearchTest, DelegateUndeterminedRecordJoinsTheCallers) {
     method.ocspUseAIA = 1;
     method.ocspResponderURL = NUVBuffer(std::string("http://ocsp.example/configured"));
     carry(signing(P::delegate(10)).ocspResponders({kResponderAia}));
-    method.crlDSList().clear();
     EXPECT_EQ(search(), 0);
     const NUVVALMethod::OBJECT& own = *validator->getMethod();
     EXPECT_EQ(own.revocationUndetermined, 1);
@@ -241,6 +240,9 @@ TEST_F(SignerSearchTest, DelegateUndeterminedRecordJoinsTheCallers) {
     EXPECT_EQ(own.ocspResponderURL.toString(), "http://ocsp.example/configured");
     EXPECT_EQ(own.ocspUseAIA, 1);
     EXPECT_EQ(validator->getCrlDataSources().size(), 1u);
+    // The copy asked the delegate's own responder, never the configured one.
+    ASSERT_FALSE(http.requests.empty());
+    for (const auto& request : http.requests) EXPECT_EQ(request.url, kResponderAia);
 }
 
 TEST(ResponderCertTest, PurposesAndNoCheck) {
