@@ -1,5 +1,7 @@
 #include "nuvhostmethod.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -20,6 +22,19 @@ NUVHostMethod::NUVHostMethod(const NUVHostOptions& options)
     for (const NUVHostOptions::FlagSetting& flag : options.methodFlags) (*method_).*flag.field = flag.value;
     method_->ocspResponderURL = NUVBuffer(options.ocspUrl);
     if (!options.ocspSignerKey.empty()) setSigner(options.ocspSignerKey, options.ocspSignerCert);
+    if (options.asksOcsp()) setOcspClient(options);
+    method_->lastOcspResult = kNoOcspExchange;
+}
+
+void NUVHostMethod::setOcspClient(const NUVHostOptions& options) {
+    ocspClient_ = std::make_unique<NUVCurlHttpClient>();
+    ocspClient_->usePost = options.ocspPost ? 1 : 0;
+    if (options.ocspTimeoutSeconds) {
+        const std::chrono::milliseconds total = std::chrono::seconds(*options.ocspTimeoutSeconds);
+        ocspClient_->setTotalTimeout(total);
+        ocspClient_->setConnectTimeout(std::min(total, NUVCurlHttpClient::kDefaultConnectTimeout));
+    }
+    method_->ocspHttpClient = ocspClient_.get();
 }
 
 void NUVHostMethod::addSources(const std::vector<std::string>& paths, NUVDataSourceList& list) {

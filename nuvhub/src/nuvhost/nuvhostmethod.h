@@ -1,9 +1,10 @@
 // The validation-method object that the command line describes, with the
-// stores, signing key and certificates it points to, which the method object
-// itself does not own.
+// stores, signing key, certificates and OCSP HTTP client it points to, which
+// the method object itself does not own.
 #ifndef NUVHOSTMETHOD_H
 #define NUVHOSTMETHOD_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "crypto/nuvcptkey.h"
 #include "nuvhostoptions.h"
 #include "nuvvalmethod.h"
+#include "val/nuvcurlhttpclient.h"
 #include "val/nuvdatasource.h"
 #include "x509/nuvasnalgorithmid.h"
 #include "x509/nuvasnx509certificate.h"
@@ -23,6 +25,10 @@ public:
     NUVHostMethod(const NUVHostMethod&) = delete;
     NUVHostMethod& operator=(const NUVHostMethod&) = delete;
 
+    // What lastOcspResult holds until an OCSP exchange gets as far as
+    // sending: no code takes this value.
+    static constexpr int32_t kNoOcspExchange = INT32_MIN;
+
     NUVVALMethod::X509& method() { return *method_; }
 
 private:
@@ -32,6 +38,7 @@ private:
     // and the CRL source lists.
     void addDirectories(const std::vector<std::string>& urls);
     void setSigner(const std::string& keyFile, const std::string& certificateFile);
+    void setOcspClient(const NUVHostOptions& options);
     // sha256WithRSAEncryption or ecdsa-with-SHA256, after the type of the
     // signer's key.
     static std::unique_ptr<NUVASNAlgorithmID> signatureAlgorithmFor(const NUVASNx509Certificate& certificate,
@@ -41,6 +48,7 @@ private:
     std::unique_ptr<NUVCPTKey> signerKey_;
     std::unique_ptr<NUVASNAlgorithmID> signerAlgorithm_;
     std::unique_ptr<NUVASNx509Certificate> signerCertificate_;
+    std::unique_ptr<NUVCurlHttpClient> ocspClient_;
     // Last, so that it goes before what it points to.
     std::unique_ptr<NUVVALMethod::X509> method_;
 };

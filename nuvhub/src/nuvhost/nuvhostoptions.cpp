@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iomanip>
 #include <map>
+#include <stdexcept>
 
 #include "nuvhosterror.h"
 #include "sys/nuvsysclock.h"
@@ -58,7 +59,7 @@ const Option kOptions[] = {
      .group = "TLS role", .flags = {{&Method::checkSSLExtendedKeyUsage, 1}, {&Method::sslPeerIsClient, 0}}},
     {.name = "--ssl-client", .help = "the end entity must be fit for a TLS client (PKIX rules only)",
      .group = "TLS role", .flags = {{&Method::checkSSLExtendedKeyUsage, 1}, {&Method::sslPeerIsClient, 1}}},
-    {.help = "Revocation (OCSP and HTTP CRL download need an HTTP client, not built yet):"},
+    {.help = "Revocation (HTTP CRL download needs an HTTP client, not built yet):"},
     {.name = "--require-revocation",
      .help = "exit 1 when a target's revocation stayed undetermined, even with status 0 (also when a candidate "
              "path the search gave up on left the record)",
@@ -67,6 +68,10 @@ const Option kOptions[] = {
      .flags = {{&Method::ignoreURIDistributionPoints, 1}}},
     {.name = "--ocsp-url", .arg = "URL", .help = "the OCSP responder to ask", .value = &NUVHostOptions::ocspUrl},
     {.name = "--ocsp-aia", .help = "also ask the responders a certificate names", .flags = {{&Method::ocspUseAIA, 1}}},
+    {.name = "--ocsp-post", .help = "send OCSP requests by POST, however short",
+     .toggle = &NUVHostOptions::ocspPost},
+    {.name = "--ocsp-timeout", .arg = "SECONDS", .help = "give up an OCSP exchange after this long (default 20)",
+     .value = &NUVHostOptions::ocspTimeout},
     {.name = "--ocsp-send-nonce", .help = "put a nonce in OCSP requests", .flags = {{&Method::ocspSendNonce, 1}}},
     {.name = "--ocsp-require-nonce", .help = "OCSP responses must echo the nonce",
      .flags = {{&Method::ocspRequireNonce, 1}}},
@@ -89,6 +94,21 @@ const Option* findOption(const std::string& name) {
 }
 
 [[noreturn]] void usageError(const std::string& message) { throw NUVHostError(message, true); }
+
+// A whole number of seconds from 1 to a day.
+long parseSeconds(const std::string& option, const std::string& text) {
+    constexpr long kDay = 86400;
+    size_t used = 0;
+    long seconds = 0;
+    try {
+        seconds = std::stol(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || seconds < 1 || seconds > kDay)
+        usageError(option + " '" + text + "' is no number of seconds from 1 to " + std::to_string(kDay));
+    return seconds;
+}
 
 }  // namespace
 
@@ -118,6 +138,7 @@ NUVHostOptions NUVHostOptions::parse(const std::vector<std::string>& args) {
             usageError("--time '" + options.time + "' is no RFC 3339 time");
         options.fixedTime = seconds;
     }
+    if (!options.ocspTimeout.empty()) options.ocspTimeoutSeconds = parseSeconds("--ocsp-timeout", options.ocspTimeout);
     options.check();
     return options;
 }
@@ -152,6 +173,8 @@ void NUVHostOptions::check() const {
     if (chain && !extra.empty()) usageError("--extra has no use with --chain: the chain is complete");
     if (ocspSignerKey.empty() != ocspSignerCert.empty())
         usageError("--ocsp-signer-key and --ocsp-signer-cert go together");
+    if ((ocspPost || ocspTimeoutSeconds) && !asksOcsp())
+        usageError("--ocsp-post and --ocsp-timeout need --ocsp-url or --ocsp-aia");
     if (x509 && checksTlsRole())
         usageError("--ssl-server and --ssl-client need the PKIX rules: --x509 checks no extended key usage");
     // Not a usage error: the reason names the two ways on.
@@ -159,6 +182,12 @@ void NUVHostOptions::check() const {
         throw NUVHostError("no trust anchors: name them with --trust, or take every self-signed certificate as one "
                            "with --trust-self-signed",
                            false);
+}
+
+bool NUVHostOptions::asksOcsp() const {
+    return !ocspUrl.empty() || std::any_of(methodFlags.begin(), methodFlags.end(), [](const FlagSetting& flag) {
+               return flag.field == &Method::ocspUseAIA && flag.value != 0;
+           });
 }
 
 bool NUVHostOptions::checksTlsRole() const {

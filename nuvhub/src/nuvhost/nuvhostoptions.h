@@ -25,6 +25,10 @@ public:
     static NUVHostOptions parse(const std::vector<std::string>& args);
     static void printUsage(std::ostream& out);
 
+    // True when --ocsp-url or --ocsp-aia was given: validation may ask
+    // OCSP responders.
+    bool asksOcsp() const;
+
     bool help = false;
     bool x509 = false;
     bool chain = false;
@@ -33,6 +37,7 @@ public:
     // as a trust anchor.
     bool trustSelfSigned = false;
     bool requireRevocation = false;
+    bool ocspPost = false;
     std::string library;
     std::vector<std::string> trust;
     std::vector<std::string> certs;
@@ -47,6 +52,9 @@ public:
     std::string ocspUrl;
     std::string ocspSignerKey;
     std::string ocspSignerCert;
+    // --ocsp-timeout as given, and the time it allows each OCSP exchange.
+    std::string ocspTimeout;
+    std::optional<long> ocspTimeoutSeconds;
     std::string trace;
     std::vector<std::string> targets;
 
