@@ -14,6 +14,7 @@
 #include "nuvexception.h"
 #include "nuvnativevalidator.h"
 #include "nuvocspexchange.h"
+#include "nuvocspsignersearch.h"
 #include "nuvvalcert.h"
 #include "nuvvalerrors.h"
 #include "support/crlbuilder.h"
@@ -237,6 +238,28 @@ TEST_F(ExchangeTest, StaleRevokedThenUndeterminedKeepsTheCertificateRevoked) {
     method().crlDSList().push_back(&crls);
     const std::vector<Bytes> der = chain.der();
     EXPECT_EQ(chain.validator({der[0]})->validateCertificateChain(*TestChain::container(der)), 575032);
+}
+
+// A delegated responder whose certificate names itself as its own
+// responder: its status is asked of itself, by a copy, which asks again in
+// a copy of the copy, until the nesting bound refuses the signer. The
+// answer stands, and the record says whose status stayed undetermined.
+TEST_F(ExchangeTest, ResponderNamingItselfEndsAtTheNestingBound) {
+    RecordingTrace trace{~0u, 1};
+    const Bytes responder =
+        P::delegate(10).extendedKeyUsage({"OCSPSigning"}).ocspResponders({kFirst}).sign(P::caKey());
+    http->serve(kFirst, OcspResponseBuilder()
+                            .byName(P::responderName())
+                            .add({P::eeCertId()})
+                            .add({OcspResponseBuilder::certId(responder, P::der(P::Ca))})
+                            .certificate(responder)
+                            .sign(P::responderKey()));
+    aia({kFirst});
+    EXPECT_EQ(ask(), 0);
+    EXPECT_EQ(http->requests.size(), 1u + NUVOcspSignerSearch::kMaxResponderNesting);
+    EXPECT_EQ(trace.find(1, "nested too deep").size(), 1u);
+    EXPECT_EQ(results().revocationUndetermined, 1);
+    EXPECT_NE(results().revocationUndeterminedInfo.str().find("[SubjectName=]CN=Responder"), std::string::npos);
 }
 
 TEST_F(ExchangeTest, RespondersAskedPerCertificateAreBounded) {
