@@ -125,6 +125,27 @@ std::string caseName(const testing::TestParamInfo<OpensslCase>& info) { return i
 
 void valid(OpensslOcsp& responder) { responder.add({P::kEeSerial}); }
 
+using OpensslSetUp = std::function<void(ResponderTest&, OpensslOcsp&, std::vector<std::string>&)>;
+
+// openssl signs as the delegated responder; the CA's CRL revokes `revoked`.
+OpensslSetUp signedByDelegate(bool noCheck, std::vector<long> revoked) {
+    return [noCheck, revoked](ResponderTest& t, OpensslOcsp& r, std::vector<std::string>&) {
+        valid(r);
+        r.signer(delegate(noCheck), P::responderKey());
+        t.caCrlRevoking(revoked);
+    };
+}
+
+// The same, with `options`, and the delegate in the certificate source.
+OpensslSetUp storedDelegate(std::vector<std::string> options) {
+    return [options](ResponderTest& t, OpensslOcsp& r, std::vector<std::string>& added) {
+        signedByDelegate(false, {P::kEeSerial})(t, r, added);
+        t.stored.addCertificate(view(delegate(false)));
+        t.method().certDSList().push_back(&t.stored);
+        added.insert(added.end(), options.begin(), options.end());
+    };
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, Openssl,
     testing::Values(
@@ -148,49 +169,17 @@ INSTANTIATE_TEST_SUITE_P(
                         valid(r);
                         options.push_back("-badsig");
                     }},
-        OpensslCase{"DelegatedResponder",
-                    {0, 0},
-                    [](ResponderTest& t, OpensslOcsp& r, auto&) {
-                        valid(r);
-                        r.signer(delegate(false), P::responderKey());
-                        t.caCrlRevoking({P::kEeSerial});
-                    }},
+        OpensslCase{"DelegatedResponder", {0, 0}, signedByDelegate(false, {P::kEeSerial})},
         // The CA's CRL revokes the responder too: only one that asks not
         // to be checked still speaks.
-        OpensslCase{"RevokedDelegatedResponder",
-                    {575032, 575012},
-                    [](ResponderTest& t, OpensslOcsp& r, auto&) {
-                        valid(r);
-                        r.signer(delegate(false), P::responderKey());
-                        t.caCrlRevoking({P::kEeSerial, kResponderSerial});
-                    }},
-        OpensslCase{"RevokedDelegatedResponderWithNoCheck",
-                    {0, 0},
-                    [](ResponderTest& t, OpensslOcsp& r, auto&) {
-                        valid(r);
-                        r.signer(delegate(true), P::responderKey());
-                        t.caCrlRevoking({P::kEeSerial, kResponderSerial});
-                    }},
+        OpensslCase{
+            "RevokedDelegatedResponder", {575032, 575012}, signedByDelegate(false, {P::kEeSerial, kResponderSerial})},
+        OpensslCase{
+            "RevokedDelegatedResponderWithNoCheck", {0, 0}, signedByDelegate(true, {P::kEeSerial, kResponderSerial})},
         // Without the responder's certificate in the response, it is found
         // in the certificate source, by name or by key.
-        OpensslCase{"StoredDelegateByName",
-                    {0, 0},
-                    [](ResponderTest& t, OpensslOcsp& r, auto& options) {
-                        valid(r);
-                        r.signer(delegate(false), P::responderKey());
-                        t.stored.addCertificate(view(delegate(false)));
-                        t.method().certDSList().push_back(&t.stored);
-                        options.push_back("-resp_no_certs");
-                    }},
-        OpensslCase{"StoredDelegateByKey",
-                    {0, 0},
-                    [](ResponderTest& t, OpensslOcsp& r, auto& options) {
-                        valid(r);
-                        r.signer(delegate(false), P::responderKey());
-                        t.stored.addCertificate(view(delegate(false)));
-                        t.method().certDSList().push_back(&t.stored);
-                        options.insert(options.end(), {"-resp_no_certs", "-resp_key_id"});
-                    }},
+        OpensslCase{"StoredDelegateByName", {0, 0}, storedDelegate({"-resp_no_certs"})},
+        OpensslCase{"StoredDelegateByKey", {0, 0}, storedDelegate({"-resp_no_certs", "-resp_key_id"})},
         OpensslCase{"DelegateNeitherSentNorStored",
                     {575032, 575012},
                     [](ResponderTest&, OpensslOcsp& r, auto& options) {

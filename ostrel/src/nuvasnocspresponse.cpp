@@ -17,22 +17,31 @@ namespace {
 
 typedef NUVASNSequenceOf<NUVASNObjectID> Purposes;
 
+// True when `accepts` holds for one of the certificate's extensions of
+// this identifier.
+template <std::size_t N, class Accepts>
+bool anyExtension(const NUVASNx509Certificate& certificate, const unsigned long (&oid)[N], Accepts accepts) {
+    const NUVASNx509Extensions* extensions = certificate.extensions();
+    if (extensions == nullptr) return false;
+    for (unsigned int i = 0; i < extensions->size(); ++i) {
+        const NUVASNx509Extension& extension = *extensions->at(i);
+        if (nuvasn_oid_is(extension.extnID, oid) && accepts(extension)) return true;
+    }
+    return false;
+}
+
 // True when one purpose of one ExtendedKeyUsage extension of the
 // certificate passes `wanted`. An extension whose value does not decode
 // is passed over; whether it is critical does not matter.
 template <class Wanted>
 bool listsPurpose(const NUVASNx509Certificate& certificate, Wanted wanted) {
-    const NUVASNx509Extensions* extensions = certificate.extensions();
-    if (extensions == nullptr) return false;
-    for (unsigned int i = 0; i < extensions->size(); ++i) {
-        const NUVASNx509Extension& extension = *extensions->at(i);
-        if (!nuvasn_oid_is(extension.extnID, NUVASNOID::VALUE_ExtendedKeyUsage)) continue;
+    return anyExtension(certificate, NUVASNOID::VALUE_ExtendedKeyUsage, [&](const NUVASNx509Extension& extension) {
         Purposes purposes(0);
-        if (extension.decode_value_into(purposes) != 0) continue;
-        for (unsigned int j = 0; j < purposes.size(); ++j)
-            if (wanted(*purposes.at(j))) return true;
-    }
-    return false;
+        if (extension.decode_value_into(purposes) != 0) return false;
+        for (unsigned int i = 0; i < purposes.size(); ++i)
+            if (wanted(*purposes.at(i))) return true;
+        return false;
+    });
 }
 
 bool traceMissingPurpose() {
@@ -44,16 +53,12 @@ bool isOcspSigning(const NUVASNObjectID& purpose) {
     return nuvasn_oid_is(purpose, NUVASNOID::VALUE_ExtendedKeyUsage_ocspSigning);
 }
 
+// The no-check extension counts only with the NULL it must hold.
 bool hasNoCheckExtension(const NUVASNx509Certificate& certificate) {
-    const NUVASNx509Extensions* extensions = certificate.extensions();
-    if (extensions == nullptr) return false;
-    for (unsigned int i = 0; i < extensions->size(); ++i) {
-        const NUVASNx509Extension& extension = *extensions->at(i);
-        if (!nuvasn_oid_is(extension.extnID, NUVASNOID::VALUE_PKIX_AD_OCSP_nocheck)) continue;
+    return anyExtension(certificate, NUVASNOID::VALUE_PKIX_AD_OCSP_nocheck, [](const NUVASNx509Extension& extension) {
         NUVASNOCSPNoCheckExtension value(0);
-        if (extension.decode_value_into(value) == 0) return true;
-    }
-    return false;
+        return extension.decode_value_into(value) == 0;
+    });
 }
 
 // The trace line of each response status that is not successful, by value.
