@@ -17,6 +17,7 @@
 
 #include "fuzzchain.h"
 #include "fuzzextensionkinds.h"
+#include "fuzzocsp.h"
 #include "nuvasnutility.h"
 #include "support/certbuilder.h"
 #include "support/crlbuilder.h"
@@ -490,6 +491,40 @@ void writeOcspResponseSeeds(const fs::path& out) {
         writeSeed(dir, "fixture-status-" + std::to_string(status), R::unsuccessful(status));
 }
 
+// Responses to the fixed request of the response check target: each
+// signer the search accepts, current and stale answers, the nonce echoed
+// or not.
+void writeOcspCheckSeeds(const fs::path& out) {
+    using R = OcspResponseBuilder;
+    using C = FuzzChain;
+    const fs::path dir = out / "ocspcheck";
+    const Bytes certId = FuzzOcsp::leafCertId();
+    const Bytes nonce = R::nonceExtensions(FuzzOcsp::nonce());
+    const time_t day = 86400;
+    const TestKey& intermediate = C::key(C::Intermediate);
+    writeSeed(dir, "fixture-good-by-intermediate",
+              R().byName(C::name(C::Intermediate)).add({certId}).extensions(nonce).sign(intermediate));
+    writeSeed(dir, "fixture-stale-revoked-then-current-good",
+              R().byKey(intermediate.keyIdentifier())
+                  .add({.certId = certId,
+                        .status = R::Status::Revoked,
+                        .reason = 1,
+                        .nextUpdate = SignedBuilder<CertBuilder>::kDefaultStart + day})
+                  .add({.certId = certId, .nextUpdate = C::kValidationTime + day})
+                  .sign(intermediate));
+    writeSeed(dir, "fixture-unknown-no-nonce",
+              R().byName(C::name(C::Intermediate)).add({.certId = certId, .status = R::Status::Unknown}).sign(intermediate));
+    writeSeed(dir, "fixture-delegate-in-response",
+              R().byName(FuzzOcsp::responderName())
+                  .add({.certId = certId, .status = R::Status::Revoked})
+                  .extensions(nonce)
+                  .certificate(FuzzOcsp::responder())
+                  .sign(FuzzOcsp::responderKey()));
+    writeSeed(dir, "fixture-stored-delegate-by-key",
+              R().byKey(FuzzOcsp::responderKey().keyIdentifier()).add({certId}).extensions(nonce).sign(FuzzOcsp::responderKey()));
+    writeSeed(dir, "fixture-status-3", R::unsuccessful(3));
+}
+
 void copyPkits(const fs::path& out, const std::string& target, const fs::path& folder,
                const std::vector<std::string>& names, const char* suffix) {
     for (const std::string& name : names) writeSeed(out / target, "pkits-" + name, readFile(folder / (name + suffix)));
@@ -517,6 +552,7 @@ int main(int argc, char** argv) {
         writeChainSeeds(out);
         writeNameConstraintSeeds(out, pkits);
         writeOcspResponseSeeds(out);
+        writeOcspCheckSeeds(out);
         // Path building takes the seeds of chain validation.
         for (const char* position : {"leaf", "intermediate"})
             fs::create_directory_symlink(std::string("chain") + position, out / (std::string("path") + position));

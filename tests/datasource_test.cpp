@@ -85,6 +85,9 @@ TEST_F(DataSourceTest, SubjectLookUpMatchesNamesDifferingInCaseAndSpace) {
     auto query = nameOf({{"CN", "alice smith"}, {"O", "acme"}});
     EXPECT_EQ(found(store.getCertificatesBySubject(*query)), (std::vector<Bytes>{plain, folded, printable}));
     EXPECT_EQ(found(store.getCertificatesBySubject(*nameOf({{"CN", "Bob"}}))), std::vector<Bytes>{});
+    // The empty Name asks for every certificate, in the order added.
+    EXPECT_EQ(found(store.getCertificatesBySubject(NUVASNx500Name(0))),
+              (std::vector<Bytes>{plain, folded, printable, other, reordered}));
 }
 
 TEST_F(DataSourceTest, IssuerAndSerialLookUp) {

@@ -2,6 +2,12 @@
 // argument vector, its output and exit status read back.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,8 +19,11 @@
 #include "asnbase/nuvasnerrors.h"
 #include "nuvutility.h"
 #include "nuvvalerrors.h"
+#include "val/nuvhttperrors.h"
 #include "support/certbuilder.h"
 #include "support/crlbuilder.h"
+#include "support/ocsppki.h"
+#include "support/ocspresponsebuilder.h"
 #include "support/pkitsdata.h"
 #include "support/tempdir.h"
 #include "support/testchain.h"
@@ -45,11 +54,11 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-// Runs nuvhost with these arguments.
-HostRun runHost(const std::vector<std::string>& args) {
+// Runs nuvhost with these arguments, within `limit`.
+HostRun runHost(const std::vector<std::string>& args, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
     std::vector<std::string> argv{(kBinDir / "nuvhost").string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    HostRun run = TestProcess::run(argv);
+    HostRun run = TestProcess::run(argv, limit);
     EXPECT_FALSE(run.timedOut) << "nuvhost did not finish in time";
     return run;
 }
@@ -93,9 +102,8 @@ TEST(NUVHostCommandLine, HelpExitsZeroAndTellsWhatIsMissing) {
         const HostRun run = runHost(args);
         EXPECT_EQ(run.exitStatus, 0) << args.back();
         EXPECT_NE(run.out.find("Usage: nuvhost verify"), std::string::npos);
-        EXPECT_NE(run.out.find("(OCSP is not built yet: a responder named here answers \"undetermined\")"),
-                  std::string::npos);
         EXPECT_NE(run.out.find("--http-timeout S"), std::string::npos);
+        EXPECT_NE(run.out.find("--ocsp-post"), std::string::npos);
         EXPECT_NE(run.out.find("--trust-self-signed"), std::string::npos);
         EXPECT_EQ(run.err, "");
     }
@@ -129,6 +137,7 @@ TEST(NUVHostCommandLine, UsageErrorsExitTwoNamingTheFault) {
         {{"verify", "--crl-download", "--http-timeout", "0", "x.pem"}, "'0'"},
         {{"verify", "--crl-download", "--http-timeout", "2s", "x.pem"}, "'2s'"},
         {{"verify", "--crl-download", "--http-timeout", "3601", "x.pem"}, "'3601'"},
+        {{"verify", "--ocsp-post", "x.pem"}, "--ocsp-url or --ocsp-aia"},
     };
     for (const Case& c : cases) {
         const HostRun run = runHost(c.args);
@@ -372,6 +381,86 @@ TEST(NUVHostRevocation, CrlDownloadFetchesHttpDistributionPoints) {
     ASSERT_EQ(lines.size(), 1u) << run.out << run.err;
     EXPECT_EQ(statusOf(lines[0]), 0);
     EXPECT_EQ(run.exitStatus, 0);
+}
+
+// The test chain's end entity checked with OCSP by nuvhost, the CA from a
+// certificate store, CRLs of the anchor and the CA (listing nothing) at hand.
+class NUVHostOcsp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string why = server_.start(); !why.empty()) GTEST_SKIP() << why;
+        anchor_ = dir_.write("anchor.der", OcspPki::der(OcspPki::Anchor)).string();
+        ca_ = dir_.write("ca.der", OcspPki::der(OcspPki::Ca)).string();
+        ee_ = dir_.write("ee.der", OcspPki::der(OcspPki::Ee)).string();
+        std::filesystem::create_directory(dir_.path() / "crls");
+        dir_.write("crls/anchor.crl", CrlBuilder().issuer(TestChain::name(1)).sign(OcspPki::anchorKey()));
+        dir_.write("crls/ca.crl", CrlBuilder().issuer(TestChain::name(2)).sign(OcspPki::caKey()));
+    }
+
+    static TestDer::Bytes answer(OcspResponseBuilder::Status status) {
+        return OcspResponseBuilder().add({OcspPki::eeCertId(), status}).sign(OcspPki::caKey());
+    }
+
+    // The status and the last OCSP result nuvhost prints for the end entity.
+    std::pair<int, std::string> verify(const std::vector<std::string>& options) {
+        std::vector<std::string> args{
+            "verify", "--trust", anchor_, "--certs", ca_, "--crls", (dir_.path() / "crls").string()};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(ee_);
+        const HostRun run = runHost(args, std::chrono::seconds(15));
+        const std::vector<std::string> lines = linesOf(run.out);
+        if (lines.size() != 2u) {
+            ADD_FAILURE() << run.out << run.err;
+            return {-1, ""};
+        }
+        const int status = statusOf(lines[0]);
+        EXPECT_EQ(run.exitStatus, exitFor({status}));
+        return {status, lines[1]};
+    }
+
+    static std::string ocspLine(int code) {
+        return "last OCSP result " + std::to_string(code) + ": " + NUVUtility::getErrorString(code).str();
+    }
+
+    TestHttpServer server_;
+    TempDir dir_;
+    std::string anchor_, ca_, ee_;
+};
+
+TEST_F(NUVHostOcsp, TheResponderDecidesAndItsResultIsPrinted) {
+    server_.canned("/good", answer(OcspResponseBuilder::Status::Good));
+    server_.canned("/revoked", answer(OcspResponseBuilder::Status::Revoked));
+    EXPECT_EQ(verify({"--ocsp-url", server_.url("/good")}), std::make_pair(0, ocspLine(0)));
+    EXPECT_EQ(server_.lastRequest("/good")->method, "GET");
+    EXPECT_EQ(verify({"--ocsp-url", server_.url("/revoked")}), std::make_pair(575032, ocspLine(575032)));
+    EXPECT_EQ(verify({"--ocsp-url", server_.url("/good"), "--ocsp-post"}), std::make_pair(0, ocspLine(0)));
+    EXPECT_EQ(server_.lastRequest("/good")->method, "POST");
+}
+
+// A responder that is not there, or does not answer within the time-out:
+// the CRLs decide.
+TEST_F(NUVHostOcsp, AnAbsentOrSilentResponderFallsBackToTheCrls) {
+    const int dead = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(dead, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    // Bound but not listening: every connection is refused.
+    ASSERT_EQ(bind(dead, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(dead, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string deadUrl = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/ocsp";
+    const auto [status, line] = verify({"--ocsp-url", deadUrl, "--http-timeout", "2"});
+    close(dead);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(line, ocspLine(NUVHTTP_ERR_CONNECT));
+
+    // By POST, which goes to the stalling path itself.
+    server_.stall("/silent", 20);
+    const auto [stalled, stalledLine] =
+        verify({"--ocsp-url", server_.url("/silent"), "--ocsp-post", "--http-timeout", "1"});
+    EXPECT_EQ(stalled, 0);
+    EXPECT_EQ(stalledLine, ocspLine(NUVHTTP_ERR_TIMEOUT));
 }
 
 TEST(NUVHostSample, ChainGivesOneStatusLineAndItsExitStatus) {

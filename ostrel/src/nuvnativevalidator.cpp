@@ -28,7 +28,12 @@ NUVNativeValidator::NUVNativeValidator(const NUVVALMethod::OBJECT& methodObject)
 }
 
 NUVNativeValidator::NUVNativeValidator(const NUVNativeValidator& other)
-    : NUVValidator(other), trustPoints(1), certDataSources(1), crlDataSources(1), algorithmFactory(nullptr) {
+    : NUVValidator(other),
+      trustPoints(1),
+      certDataSources(1),
+      crlDataSources(1),
+      algorithmFactory(nullptr),
+      responderNesting(other.responderNesting) {
     NUV_TRACE_SCOPE("NUVNativeValidator::ctor");
     try {
         construct(other.trustPoints, other.certDataSources, other.crlDataSources, *other.algorithmFactory);
@@ -65,6 +70,11 @@ void NUVNativeValidator::construct(const NUVDataSourceList& trustPointList, cons
         }
     }
     algorithmFactory = factory.duplicate();
+}
+
+void NUVNativeValidator::dropCrlDataSources() {
+    crlDataSources.deleteElements();
+    crlDataSources.clear();
 }
 
 NUVValidator* NUVNativeValidator::duplicate() const {

@@ -60,6 +60,14 @@ public:
     const NUVDataSourceClones& getCrlDataSources() const { return crlDataSources; }
     const NUVCPTAlgorithmFactory& getAlgorithmFactory() const { return *algorithmFactory; }
 
+    // How many OCSP responder validations this validator sits inside: 0 for
+    // the host's own, one more for each copy that validates a responder's
+    // certificate for another validator. Copies keep it.
+    unsigned int getResponderNesting() const { return responderNesting; }
+    void setResponderNesting(unsigned int nesting) { responderNesting = nesting; }
+    // Removes and destroys every CRL data source clone.
+    void dropCrlDataSources();
+
 protected:
     // The depth-first path search of both entry points: climbs from the
     // target issuer by issuer to a trust anchor, validates each complete
@@ -115,6 +123,7 @@ private:
     NUVDataSourceClones crlDataSources;
     NUVCPTAlgorithmFactory* algorithmFactory;
     std::unique_ptr<NUVVALMethod::OBJECT> method;
+    unsigned int responderNesting = 0;
 };
 
 #endif

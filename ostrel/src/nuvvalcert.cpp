@@ -7,6 +7,7 @@
 #include "nuvchainstate.h"
 #include "nuvexception.h"
 #include "nuvnativevalidator.h"
+#include "nuvocspexchange.h"
 #include "nuvrevocationcheck.h"
 #include "nuvtracelog.h"
 #include "nuvvalerrors.h"
@@ -150,11 +151,8 @@ int NUVValCert::validateNotRevoked(NUVValCert& issuer, NUVChainState& state, con
     return NUVRevocationCheck(*this, issuer, state, crlSources, factory).run();
 }
 
-// No OCSP client yet: every question to a responder stays undetermined, and
-// the CRL search follows as after any undetermined answer.
-int NUVValCert::validateNotRevokedOCSP(NUVValCert&, NUVChainState&, const NUVCPTAlgorithmFactory*) {
-    NUV_TRACE_SCOPE("validateNotRevokedOCSP");
-    return NUVVAL_ERR_REVOCATIONSTATUS_UNDETERMINED;
+int NUVValCert::validateNotRevokedOCSP(NUVValCert& issuer, NUVChainState&, const NUVCPTAlgorithmFactory* factory) {
+    return NUVOcspExchange(*this, issuer, factory).run();
 }
 
 int NUVValCert::validateExtensions(NUVValCert&, NUVChainState& state) {

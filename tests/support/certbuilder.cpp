@@ -141,6 +141,23 @@ CertBuilder& CertBuilder::certificatePolicies(const std::vector<std::string>& oi
     return rawExtension(SN_certificate_policies, critical, TestDer::sequence(policies));
 }
 
+CertBuilder& CertBuilder::authorityInfoAccess(const std::vector<std::pair<std::string, TestGeneralName>>& access) {
+    std::vector<Bytes> descriptions;
+    for (const auto& [method, location] : access)
+        descriptions.push_back(TestDer::sequence({TestDer::oid(method), location.der()}));
+    return rawExtension(SN_info_access, false, TestDer::sequence(descriptions));
+}
+
+CertBuilder& CertBuilder::ocspResponders(const std::vector<std::string>& uris) {
+    std::vector<std::pair<std::string, TestGeneralName>> access;
+    for (const std::string& uri : uris) access.emplace_back("OCSP", TestGeneralName::uri(uri));
+    return authorityInfoAccess(access);
+}
+
+CertBuilder& CertBuilder::ocspNoCheck() {
+    return rawExtension(SN_id_pkix_OCSP_noCheck, false, TestDer::tlv(TestDer::Null, {}));
+}
+
 CertBuilder::Bytes CertBuilder::toBeSigned(const Bytes& algorithm, const TestKey& issuerKey) const {
     const Bytes spki = subjectPublicKeyInfo_.empty() ? issuerKey.publicKeyDer() : subjectPublicKeyInfo_;
     const Bytes subject = rawSubject_.empty() ? subject_.der() : rawSubject_;

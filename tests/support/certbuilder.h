@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/signedbuilder.h"
@@ -78,6 +79,13 @@ public:
     CertBuilder& extendedKeyUsage(const std::vector<std::string>& oids, bool critical = false);
     // Policy identifiers without qualifiers.
     CertBuilder& certificatePolicies(const std::vector<std::string>& oids, bool critical = false);
+    // AuthorityInfoAccess: each access method (a name such as "OCSP" or
+    // "caIssuers", or a dotted identifier) with its location.
+    CertBuilder& authorityInfoAccess(const std::vector<std::pair<std::string, TestGeneralName>>& access);
+    // AuthorityInfoAccess naming these OCSP responders by URI.
+    CertBuilder& ocspResponders(const std::vector<std::string>& uris);
+    // The id-pkix-ocsp-nocheck extension, its value a NULL.
+    CertBuilder& ocspNoCheck();
 
 private:
     friend class SignedBuilder<CertBuilder>;

@@ -75,16 +75,21 @@ OpensslOcsp& OpensslOcsp::add(const Entry& entry) {
     return *this;
 }
 
-OpensslOcsp::Bytes OpensslOcsp::respond(const Bytes& request, const std::vector<std::string>& options) const {
+std::vector<std::string> OpensslOcsp::command(const std::vector<std::string>& options) const {
     std::string index;
     for (const Entry& entry : entries_) index += indexLine(entry);
-    const std::filesystem::path response = dir_.path() / "response.der";
-    std::filesystem::remove(response);
     std::vector<std::string> args{"openssl", "ocsp", "-index", dir_.write("index.txt", index).string(),
                                   "-CA", ca_.string(), "-rsigner", signerCertificate_.string(),
-                                  "-rkey", signerKey_.string(), "-reqin",
-                                  dir_.write("request.der", request).string(), "-respout", response.string()};
+                                  "-rkey", signerKey_.string()};
     args.insert(args.end(), options.begin(), options.end());
+    return args;
+}
+
+OpensslOcsp::Bytes OpensslOcsp::respond(const Bytes& request, const std::vector<std::string>& options) const {
+    const std::filesystem::path response = dir_.path() / "response.der";
+    std::filesystem::remove(response);
+    std::vector<std::string> args = command(options);
+    args.insert(args.end(), {"-reqin", dir_.write("request.der", request).string(), "-respout", response.string()});
     const TestProcess::Result run = TestProcess::run(args);
     if (run.exitStatus != 0 || !std::filesystem::exists(response)) throw std::runtime_error(describe(run));
     return readBytes(response);

@@ -49,6 +49,10 @@ public:
     // command (-resp_key_id, -ndays 1, -resp_no_certs, -badsig ...); throws
     // std::runtime_error when openssl makes none.
     Bytes respond(const Bytes& request, const std::vector<std::string>& options = {}) const;
+    // The command line respond() runs, without its request and response
+    // files, for a responder that runs it per request (TestHttpServer).
+    // The index is written as it stands now.
+    std::vector<std::string> command(const std::vector<std::string>& options = {}) const;
 
 private:
     TempDir dir_;

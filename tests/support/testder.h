@@ -24,6 +24,7 @@ public:
         Integer = 0x02,
         BitString = 0x03,
         OctetString = 0x04,
+        Null = 0x05,
         Oid = 0x06,
         Enumerated = 0x0A,
         UtcTime = 0x17,

@@ -141,6 +141,19 @@ void TestHttpServer::record(const std::string& path) {
                        quoted(recordFile(path)) + "}");
 }
 
+void TestHttpServer::canned(const std::string& path, const TestDer::Bytes& bytes, const std::string& contentType) {
+    const fs::path file = dir_.write("body-" + std::to_string(++fileCount_), bytes);
+    setRoute(path, "{\"kind\": \"body\", \"content_type\": " + quoted(contentType) + ", \"file\": " +
+                       quoted(file.string()) + ", \"prefix\": true, \"record\": " + quoted(recordFile(path)) + "}");
+}
+
+void TestHttpServer::responder(const std::string& path, const std::vector<std::string>& command) {
+    std::string argv;
+    for (const std::string& arg : command) argv += (argv.empty() ? "" : ", ") + quoted(arg);
+    setRoute(path, "{\"kind\": \"ocsp\", \"command\": [" + argv + "], \"prefix\": true, \"record\": " +
+                       quoted(recordFile(path)) + "}");
+}
+
 std::optional<TestHttpServer::Request> TestHttpServer::lastRequest(const std::string& path) const {
     const std::string text = readFile(recordFile(path));
     const size_t headEnd = text.find("\n\n");

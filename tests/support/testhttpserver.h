@@ -20,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/tempdir.h"
 
@@ -58,6 +59,16 @@ public:
     // Answers 200 "recorded" at the path and every path below it, and keeps
     // the last request it answered for lastRequest.
     void record(const std::string& path);
+    // Answers `bytes` at the path and every path below it (an OCSP GET
+    // puts its request there), and keeps the last request as record does.
+    void canned(const std::string& path, const TestDer::Bytes& bytes,
+                const std::string& contentType = "application/ocsp-response");
+    // An OCSP responder at the path and below: each request, GET or POST,
+    // is answered by running `command` (an `openssl ocsp` command line,
+    // see OpensslOcsp::command) with "-reqin REQUEST -respout RESPONSE"
+    // added, bounded in time; a request the command does not answer gets
+    // a 500. The last request is kept as record does.
+    void responder(const std::string& path, const std::vector<std::string>& command);
     std::optional<Request> lastRequest(const std::string& path) const;
 
     // Connections the server has accepted since it started.

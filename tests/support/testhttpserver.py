@@ -14,6 +14,12 @@ maps a request path (the query string left out) to a route:
       is the end of the connection)
   {"kind": "stall", "seconds": S}
       no answer at all until the client goes away or S seconds pass
+  {"kind": "ocsp", "command": ["openssl", "ocsp", ...]}
+      an OCSP responder: the request (the body of a POST, or the base64
+      text of a GET after the route's path) goes to the command with
+      "-reqin FILE -respout FILE" added, and its response is the answer
+      (application/ocsp-response); 400 for a GET that is no base64, 500
+      when the command makes no response in time
 
 Any route may also carry "record": "PATH", the file that receives every
 request it answers (each replaces the one before): the line "METHOD PATH",
@@ -29,10 +35,14 @@ server ends by itself when its parent goes or its lifetime is over.
 """
 
 import argparse
+import base64
+import binascii
 import http.server
 import json
 import os
 import select
+import subprocess
+import tempfile
 import threading
 import time
 import urllib.parse
@@ -40,6 +50,7 @@ import urllib.parse
 MAX_REQUEST_BODY = 64 << 20
 MAX_LARGE_BODY = 256 << 20
 MAX_STALL_SECONDS = 30
+RESPONDER_SECONDS = 20
 SOCKET_TIMEOUT_SECONDS = 10
 CHUNK = 64 << 10
 
@@ -77,10 +88,10 @@ class Server(http.server.ThreadingHTTPServer):
         with open(self.routes_path, "rb") as table:
             routes = json.load(table)
         if path in routes:
-            return routes[path]
+            return path, routes[path]
         for prefix, route in routes.items():
             if route.get("prefix") and path.startswith(prefix.rstrip("/") + "/"):
-                return route
+                return prefix, route
         return None
 
 
@@ -101,12 +112,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if body is None:
             self.send_error(413)
             return
-        route = self.server.route_for(urllib.parse.urlsplit(self.path).path)
-        if route is None:
+        path = urllib.parse.urlsplit(self.path).path
+        found = self.server.route_for(path)
+        if found is None:
             self.reply(404, "text/plain", b"")
             return
+        route_path, route = found
         if "record" in route:
             self.record(route["record"], body)
+        self.route_path = route_path
+        self.request_body = body
         getattr(self, "serve_" + route["kind"])(route)
 
     def read_body(self):
@@ -157,6 +172,38 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except OSError:
             pass  # the client stopped reading at its limit
         self.close_connection = True
+
+    def ocsp_request(self):
+        if self.command == "POST":
+            return self.request_body
+        # The GET form: the base64 text, percent-encoded, after the path.
+        text = urllib.parse.urlsplit(self.path).path[len(self.route_path.rstrip("/")) + 1:]
+        try:
+            return base64.b64decode(urllib.parse.unquote(text), validate=True)
+        except (binascii.Error, ValueError):
+            return None
+
+    def serve_ocsp(self, route):
+        request = self.ocsp_request()
+        if request is None:
+            self.reply(400, "text/plain", b"")
+            return
+        with tempfile.TemporaryDirectory() as work:
+            request_file = os.path.join(work, "request.der")
+            response_file = os.path.join(work, "response.der")
+            with open(request_file, "wb") as out:
+                out.write(request)
+            command = route["command"] + ["-reqin", request_file, "-respout", response_file]
+            try:
+                subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL, timeout=RESPONDER_SECONDS, check=False)
+            except (OSError, subprocess.TimeoutExpired):
+                pass
+            if not os.path.exists(response_file):
+                self.reply(500, "text/plain", b"")
+                return
+            with open(response_file, "rb") as source:
+                self.reply(200, "application/ocsp-response", source.read())
 
     def serve_stall(self, route):
         # Readable means the client closed (or sent more): either way, done.

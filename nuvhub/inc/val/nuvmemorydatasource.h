@@ -56,6 +56,8 @@ public:
     // CRLs and ARLs together.
     size_t crlCount() const { return crlCount_; }
 
+    // An empty Name (no RDNs) asks for every certificate held, in the order
+    // added: what a search by a key rather than a name looks through.
     NUVASNCertificateContainer* getCertificatesBySubject(const NUVASNx500Name& subject) override;
     // serialHex: the serial's contents octets in hexadecimal, in either case,
     // with or without ':' between the pairs.
@@ -81,6 +83,7 @@ private:
     // encoding, or computed afresh.
     std::string findKey(const NUVASNx500Name& name) const;
 
+    std::vector<Der> certificates_;
     Index certsBySubject_;
     Index certsByIssuerSerial_;
     // Every CRL held, by its issuer: what tells a CRL added twice.

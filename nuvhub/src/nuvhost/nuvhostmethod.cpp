@@ -1,6 +1,7 @@
 #include "nuvhostmethod.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -23,6 +24,22 @@ NUVHostMethod::NUVHostMethod(const NUVHostOptions& options)
     for (const NUVHostOptions::FlagSetting& flag : options.methodFlags) (*method_).*flag.field = flag.value;
     method_->ocspResponderURL = NUVBuffer(options.ocspUrl);
     if (!options.ocspSignerKey.empty()) setSigner(options.ocspSignerKey, options.ocspSignerCert);
+    if (options.asksOcsp()) setOcspClient(options);
+    method_->lastOcspResult = kNoOcspExchange;
+}
+
+void NUVHostMethod::setOcspClient(const NUVHostOptions& options) {
+    ocspClient_ = newHttpClient(options.httpTotalTimeout);
+    ocspClient_->usePost = options.ocspPost ? 1 : 0;
+    method_->ocspHttpClient = ocspClient_.get();
+}
+
+// Each exchange, connecting included, is bounded by `timeout`.
+std::unique_ptr<NUVCurlHttpClient> NUVHostMethod::newHttpClient(std::chrono::milliseconds timeout) {
+    auto client = std::make_unique<NUVCurlHttpClient>();
+    client->setTotalTimeout(timeout);
+    client->setConnectTimeout(std::min(timeout, NUVCurlHttpClient::kDefaultConnectTimeout));
+    return client;
 }
 
 void NUVHostMethod::addSources(const std::vector<std::string>& paths, NUVDataSourceList& list) {
@@ -57,9 +74,7 @@ void NUVHostMethod::addDirectories(const std::vector<std::string>& urls) {
 // without a source no distribution point would be fetched; an empty store
 // adds nothing else.
 void NUVHostMethod::enableCrlDownload(std::chrono::milliseconds timeout) {
-    crlHttpClient_ = std::make_unique<NUVCurlHttpClient>();
-    crlHttpClient_->setTotalTimeout(timeout);
-    crlHttpClient_->setConnectTimeout(std::min(timeout, NUVCurlHttpClient::kDefaultConnectTimeout));
+    crlHttpClient_ = newHttpClient(timeout);
     method_->crlHttpClient = crlHttpClient_.get();
     if (!method_->crlDSList().empty()) return;
     auto empty = std::make_unique<NUVMemoryDataSource>();

@@ -1,10 +1,11 @@
 // The validation-method object that the command line describes, with the
-// stores, signing key, certificates and HTTP client it points to, which the
+// stores, signing key, certificates and HTTP clients it points to, which the
 // method object itself does not own.
 #ifndef NUVHOSTMETHOD_H
 #define NUVHOSTMETHOD_H
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ public:
     NUVHostMethod(const NUVHostMethod&) = delete;
     NUVHostMethod& operator=(const NUVHostMethod&) = delete;
 
+    // What lastOcspResult holds until an OCSP exchange gets as far as
+    // sending: no code takes this value.
+    static constexpr int32_t kNoOcspExchange = INT32_MIN;
+
     NUVVALMethod::X509& method() { return *method_; }
 
 private:
@@ -38,6 +43,8 @@ private:
     // with when there is none.
     void enableCrlDownload(std::chrono::milliseconds timeout);
     void setSigner(const std::string& keyFile, const std::string& certificateFile);
+    void setOcspClient(const NUVHostOptions& options);
+    static std::unique_ptr<NUVCurlHttpClient> newHttpClient(std::chrono::milliseconds timeout);
     // sha256WithRSAEncryption or ecdsa-with-SHA256, after the type of the
     // signer's key.
     static std::unique_ptr<NUVASNAlgorithmID> signatureAlgorithmFor(const NUVASNx509Certificate& certificate,
@@ -48,6 +55,7 @@ private:
     std::unique_ptr<NUVASNAlgorithmID> signerAlgorithm_;
     std::unique_ptr<NUVASNx509Certificate> signerCertificate_;
     std::unique_ptr<NUVCurlHttpClient> crlHttpClient_;
+    std::unique_ptr<NUVCurlHttpClient> ocspClient_;
     // Last, so that it goes before what it points to.
     std::unique_ptr<NUVVALMethod::X509> method_;
 };

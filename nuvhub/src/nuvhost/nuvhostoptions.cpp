@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iomanip>
 #include <map>
+#include <stdexcept>
 
 #include "nuvhosterror.h"
 #include "sys/nuvsysclock.h"
@@ -60,7 +61,7 @@ const Option kOptions[] = {
      .group = "TLS role", .flags = {{&Method::checkSSLExtendedKeyUsage, 1}, {&Method::sslPeerIsClient, 0}}},
     {.name = "--ssl-client", .help = "the end entity must be fit for a TLS client (PKIX rules only)",
      .group = "TLS role", .flags = {{&Method::checkSSLExtendedKeyUsage, 1}, {&Method::sslPeerIsClient, 1}}},
-    {.help = "Revocation (OCSP is not built yet: a responder named here answers \"undetermined\"):"},
+    {.help = "Revocation:"},
     {.name = "--require-revocation",
      .help = "exit 1 when a target's revocation stayed undetermined, even with status 0 (also when a candidate "
              "path the search gave up on left the record)",
@@ -72,10 +73,12 @@ const Option kOptions[] = {
              "redirects, each to http://)",
      .toggle = &NUVHostOptions::crlDownload},
     {.name = "--http-timeout", .arg = "S",
-     .help = "seconds that each download may take, connecting included (default 20)",
+     .help = "seconds that each CRL download or OCSP exchange may take, connecting included (default 20)",
      .value = &NUVHostOptions::httpTimeout},
     {.name = "--ocsp-url", .arg = "URL", .help = "the OCSP responder to ask", .value = &NUVHostOptions::ocspUrl},
     {.name = "--ocsp-aia", .help = "also ask the responders a certificate names", .flags = {{&Method::ocspUseAIA, 1}}},
+    {.name = "--ocsp-post", .help = "send OCSP requests by POST, however short",
+     .toggle = &NUVHostOptions::ocspPost},
     {.name = "--ocsp-send-nonce", .help = "put a nonce in OCSP requests", .flags = {{&Method::ocspSendNonce, 1}}},
     {.name = "--ocsp-require-nonce", .help = "OCSP responses must echo the nonce",
      .flags = {{&Method::ocspRequireNonce, 1}}},
@@ -177,9 +180,11 @@ void NUVHostOptions::check() const {
     if (help) return;
     if (targets.empty()) usageError("no TARGET given");
     if (chain && !extra.empty()) usageError("--extra has no use with --chain: the chain is complete");
-    if (!httpTimeout.empty() && !crlDownload) usageError("--http-timeout has no use without --crl-download");
+    if (!httpTimeout.empty() && !crlDownload && !asksOcsp())
+        usageError("--http-timeout has no use without --crl-download, --ocsp-url or --ocsp-aia");
     if (ocspSignerKey.empty() != ocspSignerCert.empty())
         usageError("--ocsp-signer-key and --ocsp-signer-cert go together");
+    if (ocspPost && !asksOcsp()) usageError("--ocsp-post needs --ocsp-url or --ocsp-aia");
     if (x509 && checksTlsRole())
         usageError("--ssl-server and --ssl-client need the PKIX rules: --x509 checks no extended key usage");
     // Not a usage error: the reason names the two ways on.
@@ -187,6 +192,12 @@ void NUVHostOptions::check() const {
         throw NUVHostError("no trust anchors: name them with --trust, or take every self-signed certificate as one "
                            "with --trust-self-signed",
                            false);
+}
+
+bool NUVHostOptions::asksOcsp() const {
+    return !ocspUrl.empty() || std::any_of(methodFlags.begin(), methodFlags.end(), [](const FlagSetting& flag) {
+               return flag.field == &Method::ocspUseAIA && flag.value != 0;
+           });
 }
 
 bool NUVHostOptions::checksTlsRole() const {

@@ -27,6 +27,10 @@ public:
     static NUVHostOptions parse(const std::vector<std::string>& args);
     static void printUsage(std::ostream& out);
 
+    // True when --ocsp-url or --ocsp-aia was given: validation may ask
+    // OCSP responders.
+    bool asksOcsp() const;
+
     bool help = false;
     bool x509 = false;
     bool chain = false;
@@ -37,6 +41,7 @@ public:
     bool requireRevocation = false;
     // Download the CRLs of HTTP distribution points.
     bool crlDownload = false;
+    bool ocspPost = false;
     std::string library;
     std::vector<std::string> trust;
     std::vector<std::string> certs;

@@ -101,5 +101,8 @@ bool NUVHostVerifyCommand::report(std::ostream& out, const std::string& prefix, 
     const NUVVALMethod::OBJECT* method = validator.getMethod();
     const bool undetermined = method != nullptr && method->revocationUndetermined;
     if (undetermined) out << prefix << "revocation undetermined: " << method->revocationUndeterminedInfo << '\n';
+    if (method != nullptr && method->lastOcspResult != NUVHostMethod::kNoOcspExchange)
+        out << prefix << "last OCSP result " << method->lastOcspResult << ": "
+            << NUVUtility::getErrorString(method->lastOcspResult) << '\n';
     return status == 0 && !(undetermined && options_.requireRevocation);
 }

@@ -42,7 +42,8 @@ private:
     // The certificates of every --extra file, or null when there are none.
     std::unique_ptr<NUVASNCertificateContainer> readExtra() const;
     // Writes "status N: TEXT" after the prefix, then the undetermined
-    // revocation record when the validator's method object holds one; true
+    // revocation record when the validator's method object holds one, then
+    // "last OCSP result N: TEXT" when an OCSP exchange took place; true
     // for status 0 whose revocation, when it must be, was determined.
     bool report(std::ostream& out, const std::string& prefix, int status, NUVValidator& validator) const;
 

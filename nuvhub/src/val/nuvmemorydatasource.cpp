@@ -154,6 +154,7 @@ bool NUVMemoryDataSource::addCertificate(const NUVASNCBuffer& der) {
     const Der stored = std::make_shared<const NUVBuffer>(der);
     if (!file(certsBySubject_, fileKey(certificate.subject()), stored)) return false;
     file(certsByIssuerSerial_, serialKey(fileKey(certificate.issuer()), serialHexOf(certificate)), stored);
+    certificates_.push_back(stored);
     ++certificateCount_;
     return true;
 }
@@ -197,6 +198,7 @@ std::string NUVMemoryDataSource::findKey(const NUVASNx500Name& name) const {
 }
 
 NUVASNCertificateContainer* NUVMemoryDataSource::getCertificatesBySubject(const NUVASNx500Name& subject) {
+    if (subject.size() == 0) return decodeAll<NUVASNCertificateContainer, NUVASNx509Certificate>(certificates_);
     return decodeAll<NUVASNCertificateContainer, NUVASNx509Certificate>(lookup(certsBySubject_, findKey(subject)));
 }
 
