@@ -107,18 +107,22 @@ pid_t spawn(const std::vector<std::string>& args, const fs::path& log) {
     return rc == 0 ? pid : -1;
 }
 
-// Reaps `pid` if it ends within `limit`; its wait status, or nothing.
-std::optional<int> reap(pid_t pid, Clock::duration limit) {
+// The wait status of `pid` once waitpid with `options` reports it within
+// `limit`, or nothing.
+std::optional<int> waitFor(pid_t pid, int options, Clock::duration limit) {
     const Clock::time_point end = Clock::now() + limit;
     for (;;) {
         int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
+        const pid_t done = waitpid(pid, &status, WNOHANG | options);
         if (done == pid) return status;
         if (done < 0 && errno != EINTR) return -1;
         if (Clock::now() >= end) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
+
+// Reaps `pid` if it ends within `limit`; its wait status, or nothing.
+std::optional<int> reap(pid_t pid, Clock::duration limit) { return waitFor(pid, 0, limit); }
 
 // Ends a process of ours that did not end by itself.
 void forceEnd(pid_t pid) {
@@ -270,8 +274,13 @@ bool TestSlapd::restart() {
     return start(port_);
 }
 
+// SIGSTOP takes effect on every thread some time after kill returns; a
+// query sent before that could still be answered, so the pause waits until
+// the kernel reports the server stopped.
 void TestSlapd::pause() {
-    if (running() && kill(pid_, SIGSTOP) == 0) paused_ = true;
+    if (!running() || kill(pid_, SIGSTOP) != 0) return;
+    paused_ = true;
+    waitFor(pid_, WUNTRACED, kStopLimit);
 }
 
 void TestSlapd::resume() {
