@@ -160,7 +160,7 @@ TEST_F(ValidationThreads, ValidateWhileTheCrlsAreRefreshedAndTheTraceSwitched) {
     for (long number = 2; number < 2 + kRefreshes; ++number) refreshes.push_back(emptyCrl(2, number, kDay - number));
     TempDir dir;
     const std::string path = (dir.path() / "trace.log").string();
-    CountingTrace counting;
+    const auto counting = std::make_shared<CountingTrace>();
     std::vector<int> failures;
     {
         size_t next = 0;
@@ -172,9 +172,9 @@ TEST_F(ValidationThreads, ValidateWhileTheCrlsAreRefreshedAndTheTraceSwitched) {
             NUVDefaultTrace::instance().configure(path.c_str(), NUV_TRACE_COMPONENT, kEverything);
             pause();
             NUVDefaultTrace::instance().disable();
-            NUVTrace::s_defaultTracePtr = &counting;
+            NUVTrace::install(counting);
             pause();
-            NUVTrace::s_defaultTracePtr = &NUVDefaultTrace::instance();
+            NUVTrace::install(nullptr);
         });
         failures = failuresOnThreads([this] {
             NUVNativeValidator validator(method);
