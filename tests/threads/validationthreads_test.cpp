@@ -93,16 +93,18 @@ Bytes emptyCrl(size_t position, long number, time_t age) {
     return builder.sign(TestChain::key(position));
 }
 
-// Runs `validate` `rounds` times on each of kThreads threads, all started
-// at once; the statuses other than 0, in no order.
-std::vector<int> failuresOnThreads(const std::function<int()>& validate, int rounds = kRounds) {
+// Runs `validate` on each of kThreads threads, all started at once, `rounds`
+// times and then for as long as `busy` says; the statuses other than 0, in
+// no order.
+std::vector<int> failuresOnThreads(const std::function<int()>& validate, int rounds,
+                                   const std::function<bool()>& busy = [] { return false; }) {
     std::vector<std::vector<int>> failures(kThreads);
     std::latch start(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, &mine = failures[t]] {
             start.arrive_and_wait();
-            for (int round = 0; round < rounds; ++round)
+            for (int round = 0; round < rounds || busy(); ++round)
                 if (const int status = validate(); status != 0) mine.push_back(status);
         });
     for (std::thread& thread : threads) thread.join();
@@ -130,7 +132,7 @@ private:
     std::thread thread_;
 };
 
-void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+void briefly() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
 
 class ValidationThreads : public testing::Test {
 protected:
@@ -164,26 +166,30 @@ TEST_F(ValidationThreads, ValidateWhileTheCrlsAreRefreshedAndTheTraceSwitched) {
     std::vector<int> failures;
     {
         size_t next = 0;
+        std::atomic<bool> refreshed{false};
         Background refresher([&] {
             if (next < refreshes.size()) crls.addCRL(view(refreshes[next++]));
-            pause();
+            refreshed.store(next == refreshes.size(), std::memory_order_relaxed);
+            briefly();
         });
         Background switcher([&] {
             NUVDefaultTrace::instance().configure(path.c_str(), NUV_TRACE_COMPONENT, kEverything);
-            pause();
+            briefly();
             NUVDefaultTrace::instance().disable();
             NUVTrace::install(counting);
-            pause();
+            briefly();
             NUVTrace::install(nullptr);
         });
-        failures = failuresOnThreads([this] {
-            NUVNativeValidator validator(method);
-            return validator.validateCertificateChain(*TestChain::container(der));
-        });
+        failures = failuresOnThreads(
+            [this] {
+                NUVNativeValidator validator(method);
+                return validator.validateCertificateChain(*TestChain::container(der));
+            },
+            kRounds, [&refreshed] { return !refreshed.load(std::memory_order_relaxed); });
     }
     NUVDefaultTrace::instance().disable();
     EXPECT_TRUE(failures.empty()) << failures.size() << " validations failed, the first with " << failures.front();
-    EXPECT_EQ(crls.crlCount(), 2u + refreshes.size()) << "every refresh was filed while validators read the store";
+    EXPECT_EQ(crls.crlCount(), 2u + refreshes.size());
 }
 
 // The validator copies its target by encoding it: the threads encode one
