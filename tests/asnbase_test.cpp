@@ -778,10 +778,10 @@ public:
     NUVASNImplicit<Sample, 2, 1> status;
 };
 
-// A structure around an implicit member keeps the bytes it was decoded from
-// and the bytes it wrote, so that a signed part is verified as received and
-// a view of an encoding outlives the next request for it; a change of the
-// inner value still drops them.
+// A structure around an implicit member keeps the bytes it was decoded from,
+// so that a signed part is verified as received; a change of the inner
+// value drops them, and the view of the new encoding outlives the next
+// request for it.
 TEST(AsnImplicitTest, KeepsTheEncodingAroundItUntilTheInnerValueChanges) {
     const Bytes input = TestDer::sequence({TestDer::tlv(0xA1, TestDer::cat({kSerial5, kKind123}))});
     WithImplicit decoded(0);
@@ -794,9 +794,26 @@ TEST(AsnImplicitTest, KeepsTheEncodingAroundItUntilTheInnerValueChanges) {
     ASSERT_EQ(decoded.status.inner.serial.set_value(6L), 0);
     EXPECT_FALSE(decoded.is_encoding_valid());
     const Bytes kSerial6 = hex("02 01 06");
-    EXPECT_EQ(der(decoded), TestDer::sequence({TestDer::tlv(0xA1, TestDer::cat({kSerial6, kKind123}))}));
-    EXPECT_TRUE(decoded.is_encoding_valid());
+    const Bytes changed = TestDer::sequence({TestDer::tlv(0xA1, TestDer::cat({kSerial6, kKind123}))});
+    EXPECT_EQ(der(decoded), changed);
+    const NUVASNCBuffer first = decoded.get_encoding();
+    EXPECT_EQ(decoded.get_encoding().data, first.data);
+    EXPECT_EQ(Bytes(first.data, first.data + first.length), changed);
     EXPECT_EQ(NUVASNObject::compare(decoded, decoded), 0);
+}
+
+// Encoding a changed member on its own caches nothing in it, so the
+// structure around it still sees the change and does not hand out the
+// bytes it was decoded from.
+TEST(AsnImplicitTest, EncodingAChangedMemberLeavesTheStructureStale) {
+    const Bytes input = TestDer::sequence({TestDer::tlv(0xA1, TestDer::cat({kSerial5, kKind123}))});
+    WithImplicit decoded(0);
+    ASSERT_EQ(decode(decoded, input), 0);
+    ASSERT_EQ(decoded.status.inner.serial.set_value(6L), 0);
+    const Bytes kSerial6 = hex("02 01 06");
+    EXPECT_EQ(der(decoded.status), TestDer::tlv(0xA1, TestDer::cat({kSerial6, kKind123})));
+    EXPECT_FALSE(decoded.is_encoding_valid());
+    EXPECT_EQ(der(decoded), TestDer::sequence({TestDer::tlv(0xA1, TestDer::cat({kSerial6, kKind123}))}));
 }
 
 template <class T>

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -225,12 +226,12 @@ protected:
 };
 
 TEST_F(DefaultTraceTest, IsTheDefaultAndOffUntilConfigured) {
-    EXPECT_EQ(NUVTrace::s_defaultTracePtr, &trace);
+    EXPECT_EQ(NUVTrace::current(), &trace);
     if (std::getenv("NUV_TRACE")) GTEST_SKIP() << "tracing configured from the environment";
-    EXPECT_EQ(trace.enabled, 0);
+    EXPECT_EQ(trace.enabled.load(), 0);
     EXPECT_FALSE(trace.write("a.cpp", 1, 1, "text", 4));
     EXPECT_FALSE(trace.configure(dir.file("missing/trace.log").c_str(), 0xFFFFFFFF, 0xFFFFFFFF));
-    EXPECT_EQ(trace.enabled, 0);
+    EXPECT_EQ(trace.enabled.load(), 0);
 }
 
 TEST_F(DefaultTraceTest, WritesReadableRecordsWithinItsMasks) {
@@ -278,6 +279,21 @@ TEST_F(DefaultTraceTest, WritesNothingOnceDisabled) {
     trace.disable();
     EXPECT_FALSE(trace.write("a.cpp", 1, 1, "text", 4));
     EXPECT_EQ(records(), "");
+}
+
+// An operation on another thread may still hold the object an install
+// replaces: it stays alive when the host lets go of it.
+TEST(Trace, InstalledObjectOutlivesItsReplacement) {
+    auto installed = std::make_shared<KeptTrace>(16, 1);
+    const std::weak_ptr<KeptTrace> watch = installed;
+    NUVTrace::install(installed);
+    EXPECT_EQ(NUVTrace::current(), installed.get());
+    NUVTrace::install(installed);
+    NUVTrace::install(nullptr);
+    EXPECT_EQ(NUVTrace::current(), &NUVDefaultTrace::instance());
+    installed.reset();
+    ASSERT_FALSE(watch.expired());
+    EXPECT_TRUE(watch.lock()->write("a.cpp", 1, 1, "still there", 11));
 }
 
 TEST(Support, CtimeInUtc) {

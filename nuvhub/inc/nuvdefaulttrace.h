@@ -6,6 +6,8 @@
 //   NUV_TRACE_LEVELS      level mask, same form; default all
 // Each record is one line (multi-line texts keep their own line breaks):
 //   <UTC time, ISO 8601> <component hex or -> <level hex> [<file>:<line>] <text>
+// configure and disable may run while other threads trace: the output is
+// changed under the object's lock, which every record is written under.
 #ifndef NUVDEFAULTTRACE_H
 #define NUVDEFAULTTRACE_H
 

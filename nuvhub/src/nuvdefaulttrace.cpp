@@ -57,16 +57,16 @@ NUVDefaultTrace::~NUVDefaultTrace() {
 
 bool NUVDefaultTrace::configure(const char* path, uint32_t components, uint32_t levels) {
     const std::lock_guard<std::mutex> guard(lock_);
-    enabled = 0;
+    enabled.store(0, std::memory_order_relaxed);
     closeOutput();
     const bool toStderr = !path || std::strcmp(path, "-") == 0;
     std::FILE* out = toStderr ? stderr : std::fopen(path, "ae");
     if (!out) return false;
     out_ = out;
     ownsOut_ = !toStderr;
-    componentMask = components;
-    levelMask = levels;
-    enabled = 1;
+    componentMask.store(components, std::memory_order_relaxed);
+    levelMask.store(levels, std::memory_order_relaxed);
+    enabled.store(1, std::memory_order_relaxed);
     return true;
 }
 
@@ -78,7 +78,7 @@ bool NUVDefaultTrace::configureFromEnvironment() {
 
 void NUVDefaultTrace::disable() {
     const std::lock_guard<std::mutex> guard(lock_);
-    enabled = 0;
+    enabled.store(0, std::memory_order_relaxed);
     closeOutput();
 }
 

@@ -2,24 +2,26 @@
 
 #include <cstring>
 
-bool NUVTraceLog::wants(uint32_t component, uint32_t level) {
-    NUVTrace* tracer = NUVTrace::s_defaultTracePtr;
-    return tracer != nullptr && tracer->wants(component, level);
+NUVTrace* NUVTraceLog::wanting(uint32_t component, uint32_t level) {
+    NUVTrace* tracer = NUVTrace::current();
+    return tracer != nullptr && tracer->wants(component, level) ? tracer : nullptr;
 }
 
+bool NUVTraceLog::wants(uint32_t component, uint32_t level) { return wanting(component, level) != nullptr; }
+
 void NUVTraceLog::text(const char* file, uint64_t line, uint32_t component, uint32_t level, const char* text) {
-    if (text == nullptr || !wants(component, level)) return;
-    NUVTrace::s_defaultTracePtr->write(file, line, level, text, std::strlen(text));
+    NUVTrace* tracer = text != nullptr ? wanting(component, level) : nullptr;
+    if (tracer != nullptr) tracer->write(file, line, level, text, std::strlen(text));
 }
 
 void NUVTraceLog::exception(const NUVException& e) {
     try {
-        e.trace(NUV_TRACE_COMPONENT, NUVTrace::s_defaultTracePtr);
+        e.trace(NUV_TRACE_COMPONENT, NUVTrace::current());
     } catch (...) {
     }
 }
 
-void NUVTraceLog::write(const char* file, uint64_t line, uint32_t level, const NUVString& text) {
+void NUVTraceLog::write(NUVTrace& tracer, const char* file, uint64_t line, uint32_t level, const NUVString& text) {
     if (text.empty()) return;
-    NUVTrace::s_defaultTracePtr->write(file, line, level, text.c_str(), text.length());
+    tracer.write(file, line, level, text.c_str(), text.length());
 }

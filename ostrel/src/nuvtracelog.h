@@ -27,27 +27,32 @@ public:
     static void exception(const NUVException& e);
 
 private:
-    static void write(const char* file, uint64_t line, uint32_t level, const NUVString& text);
+    // The default trace object, taken once for one message, when it is on
+    // for the component and level; else null.
+    static NUVTrace* wanting(uint32_t component, uint32_t level);
+    static void write(NUVTrace& tracer, const char* file, uint64_t line, uint32_t level, const NUVString& text);
 };
 
 template <class Build>
 void NUVTraceLog::line(const char* file, uint64_t line, uint32_t component, uint32_t level, Build build) {
-    if (!wants(component, level)) return;
+    NUVTrace* tracer = wanting(component, level);
+    if (tracer == nullptr) return;
     try {
         NUVString text = build();
-        write(file, line, level, text);
+        write(*tracer, file, line, level, text);
     } catch (...) {
     }
 }
 
 template <class Build>
 void NUVTraceLog::lines(const char* file, uint64_t line, uint32_t component, uint32_t level, Build build) {
-    if (!wants(component, level)) return;
+    NUVTrace* tracer = wanting(component, level);
+    if (tracer == nullptr) return;
     try {
         std::stringstream text;
         build(text);
         text << '\0';
-        NUVTrace::s_defaultTracePtr->write(file, line, component, level, text);
+        tracer->write(file, line, component, level, text);
     } catch (...) {
     }
 }

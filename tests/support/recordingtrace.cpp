@@ -1,13 +1,13 @@
 #include "support/recordingtrace.h"
 
-RecordingTrace::RecordingTrace(uint32_t components, uint32_t levels) : previous_(NUVTrace::s_defaultTracePtr) {
+RecordingTrace::RecordingTrace(uint32_t components, uint32_t levels) : previous_(NUVTrace::current()) {
     enabled = 1;
     componentMask = components;
     levelMask = levels;
-    NUVTrace::s_defaultTracePtr = this;
+    NUVTrace::s_defaultTracePtr.store(this, std::memory_order_release);
 }
 
-RecordingTrace::~RecordingTrace() { NUVTrace::s_defaultTracePtr = previous_; }
+RecordingTrace::~RecordingTrace() { NUVTrace::s_defaultTracePtr.store(previous_, std::memory_order_release); }
 
 std::vector<TraceRecord> RecordingTrace::find(uint32_t level, const std::string& needle) const {
     std::vector<TraceRecord> found;

@@ -18,7 +18,7 @@ public:
     bool is_polymorphic() const override;
     bool is_constructed() const override;
     // The held element is its own encoding; it counts as valid from a decode
-    // or a write until the value changes, so that a parent notices the change.
+    // or a copy until the value changes, so that a parent notices the change.
     bool is_encoding_valid() const override;
     void invalidate_encoding() override;
     int read(NUVASNCBuffer& cursor) override;
@@ -54,7 +54,7 @@ private:
     uint32_t elementTag_ = 0;
     bool elementConstructed_ = false;
     bool restricted_ = false;
-    mutable bool encodingCurrent_ = false;
+    bool encodingCurrent_ = false;
 };
 
 #endif

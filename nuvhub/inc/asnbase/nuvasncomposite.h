@@ -58,7 +58,7 @@ protected:
     bool emptyPermitted_ = true;
 
 private:
-    void note_encoded() const override;
+    void note_encoded() override;
     // Whether member i was present when the cached encoding was made.
     bool present_at_encoding(size_t i) const {
         return i < kWordBits ? ((presentFirst_ >> i) & 1) != 0 : presentBeyond_[i - kWordBits];
@@ -68,9 +68,9 @@ private:
     // member removed or added since makes the cache stale. A bit a member;
     // the first 64 fit in a word, so that a decode allocates nothing here.
     static constexpr size_t kWordBits = 64;
-    mutable uint64_t presentFirst_ = 0;
-    mutable std::vector<bool> presentBeyond_;
-    mutable size_t childrenAtEncoding_ = 0;
+    uint64_t presentFirst_ = 0;
+    std::vector<bool> presentBeyond_;
+    size_t childrenAtEncoding_ = 0;
 };
 
 #endif

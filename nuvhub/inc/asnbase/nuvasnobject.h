@@ -120,7 +120,7 @@ protected:
     void keep_encoding(const unsigned char* start, const unsigned char* end);
     // Called whenever an encoding is cached, so that a composite can note
     // which members it covered.
-    virtual void note_encoded() const;
+    virtual void note_encoded();
     // The flags empty() clears: absent and invalid.
     void clear_state();
     // What copy_value copies of this base: identifier, flags and the
@@ -151,11 +151,20 @@ private:
     // element decoded inside it keeps a view of, in place of a copy each.
     int decode_shared(NUVASNCBuffer& cursor, const NUVASNHeader& header);
 
+    // A view of `fresh`, just encoded, that lives as long as the object
+    // and encodes the same.
+    NUVASNCBuffer keep_fresh_encoding(const NUVASNBuffer& fresh) const;
+
     // The cached encoding: a view into `encodingStore_`, which holds the
-    // bytes of the decode the object was part of, or what write() made.
-    mutable SharedBytes encodingStore_;
-    mutable NUVASNCBuffer encoding_;
-    mutable bool encodingValid_ = false;
+    // bytes of the decode the object was part of or was copied from. Only
+    // what changes the object sets them: encoding a const object never
+    // does, so that several threads may encode one object at once.
+    SharedBytes encodingStore_;
+    NUVASNCBuffer encoding_;
+    bool encodingValid_ = false;
+    // Whether get_encoding() has kept an encoding for this object aside;
+    // set under that table's lock.
+    mutable bool freshEncodingKept_ = false;
 };
 
 // Counts the nesting of read() calls on this thread; a decode deeper than

@@ -11,12 +11,17 @@
 // The store keeps only DER; every query decodes fresh objects into a new
 // owning container, so what a caller receives is its own and the store
 // never hands out anything it still uses.
+//
+// A host may add to a store (refresh its CRLs, say) while validators are
+// made from it and query it on other threads: a reader-writer lock lets
+// queries and copies run side by side and makes each addition atomic.
 #ifndef NUVMEMORYDATASOURCE_H
 #define NUVMEMORYDATASOURCE_H
 
 #include <cstddef>
-#include <memory>
 #include <functional>
+#include <memory>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,8 +38,8 @@ public:
     NUVMemoryDataSource() = default;
     // Copies share the stored DER, which never changes, but not the
     // indexes: adding to one copy does not change the other.
-    NUVMemoryDataSource(const NUVMemoryDataSource&) = default;
-    NUVMemoryDataSource& operator=(const NUVMemoryDataSource&) = default;
+    NUVMemoryDataSource(const NUVMemoryDataSource& other);
+    NUVMemoryDataSource& operator=(const NUVMemoryDataSource& other);
     ~NUVMemoryDataSource() override = default;
 
     NUVDataSource* duplicate() const override;
@@ -52,12 +57,10 @@ public:
     bool addCRL(const NUVASNCertificateList& crl, const std::vector<NUVString>& urls = {});
     bool addCRL(const NUVASNCBuffer& der, const std::vector<NUVString>& urls = {});
 
-    size_t certificateCount() const { return certificateCount_; }
+    size_t certificateCount() const;
     // CRLs and ARLs together.
-    size_t crlCount() const { return crlCount_; }
+    size_t crlCount() const;
 
-    // An empty Name (no RDNs) asks for every certificate held, in the order
-    // added: what a search by a key rather than a name looks through.
     NUVASNCertificateContainer* getCertificatesBySubject(const NUVASNx500Name& subject) override;
     // serialHex: the serial's contents octets in hexadecimal, in either case,
     // with or without ':' between the pairs.
@@ -73,34 +76,48 @@ private:
     // Key -> the DER filed under it, in the order added.
     using Index = std::unordered_map<std::string, std::vector<Der>>;
 
-    // Files `der` under `key` unless the same bytes are there already.
-    static bool file(Index& index, const std::string& key, const Der& der);
-    // What is filed under `key`, possibly nothing.
-    static const std::vector<Der>& lookup(const Index& index, const std::string& key);
-    // The key of a name to file under, remembered by the name's encoding.
-    std::string fileKey(const NUVASNx500Name& name);
-    // The key of a name to look up: that of a name filed with the same
-    // encoding, or computed afresh.
-    std::string findKey(const NUVASNx500Name& name) const;
-
-    std::vector<Der> certificates_;
-    Index certsBySubject_;
-    Index certsByIssuerSerial_;
-    // Every CRL held, by its issuer: what tells a CRL added twice.
-    Index crlsHeld_;
-    Index crlsByIssuer_;
-    Index arlsByIssuer_;
-    Index crlsByURL_;
-    // The keys of the names filed, by their encodings: most names asked
-    // for are encoded as they were filed, and looking their key up costs
-    // less than normalising them again.
+    // The text hash of the encodings' map, which finds a key by a view.
     struct TextHash {
         using is_transparent = void;
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
     };
-    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> keysByEncoding_;
-    size_t certificateCount_ = 0;
-    size_t crlCount_ = 0;
+    // Everything filed, copied whole under the lock.
+    struct Filed {
+        // Every certificate held, in the order added: the answer to an
+        // empty Name.
+        std::vector<Der> certificates;
+        Index certsBySubject;
+        Index certsByIssuerSerial;
+        // Every CRL held, by its issuer: what tells a CRL added twice.
+        Index crlsHeld;
+        Index crlsByIssuer;
+        Index arlsByIssuer;
+        Index crlsByURL;
+        // The keys of the names filed, by their encodings: most names asked
+        // for are encoded as they were filed, and looking their key up costs
+        // less than normalising them again.
+        std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> keysByEncoding;
+        size_t certificateCount = 0;
+        size_t crlCount = 0;
+    };
+
+    // Files `der` under `key` unless the same bytes are there already.
+    static bool file(Index& index, const std::string& key, const Der& der);
+    // What is filed under `key`, possibly nothing; called with the lock held.
+    static const std::vector<Der>& lookup(const Index& index, const std::string& key);
+    // The DER filed under the key that `key` computes, while the lock is
+    // held: the decoding is done after it is released.
+    template <class Key>
+    std::vector<Der> filedUnder(const Index Filed::*index, Key key) const;
+    // The key of a name to file under, remembered by the name's encoding;
+    // called with the lock held exclusively.
+    std::string fileKey(const NUVASNx500Name& name);
+    // The key of a name to look up: that of a name filed with the same
+    // encoding, or computed afresh; called with the lock held.
+    std::string findKey(const NUVASNx500Name& name) const;
+
+    mutable std::shared_mutex lock_;
+    Filed filed_;
 };
 
 #endif

@@ -94,7 +94,6 @@ int NUVASNAny::copy_value(const NUVASNObject& from) {
 int NUVASNAny::write(NUVASNBuffer& out) const {
     if (!valid_) return NUVASN_ERR_INVALID;
     out.append(element_.data(), element_.size());
-    encodingCurrent_ = true;
     return 0;
 }
 

@@ -53,7 +53,7 @@ bool NUVASNComposite::is_encoding_valid() const {
     return true;
 }
 
-void NUVASNComposite::note_encoded() const {
+void NUVASNComposite::note_encoded() {
     childrenAtEncoding_ = children_.size();
     presentFirst_ = 0;
     presentBeyond_.assign(children_.size() > kWordBits ? children_.size() - kWordBits : 0, false);

@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace {
 thread_local int t_depth = 0;
@@ -22,6 +24,19 @@ bool within(const unsigned char* start, const unsigned char* end, const std::vec
     const std::less_equal<const unsigned char*> notAfter;
     return notAfter(bytes.data(), start) && notAfter(end, bytes.data() + bytes.size());
 }
+
+// The encodings get_encoding() has handed out for objects whose own cache
+// was not valid, by object. Never destroyed: objects of static duration
+// may still go after it at exit.
+struct FreshEncodings {
+    std::mutex lock;
+    std::unordered_map<const NUVASNObject*, std::vector<unsigned char>> bytes;
+};
+
+FreshEncodings& freshEncodings() {
+    static FreshEncodings* const table = new FreshEncodings;
+    return *table;
+}
 }  // namespace
 
 NUVASNDepthGuard::NUVASNDepthGuard() : depth_(t_depth) { ++depth_; }
@@ -31,7 +46,12 @@ bool NUVASNDepthGuard::too_deep() const { return depth_ > NUVASNObject::kMaxDept
 NUVASNObject::NUVASNObject(NUVASNSecurityType security, uint32_t tag, uint8_t cls)
     : security_(security), tag_(tag), class_(cls) {}
 
-NUVASNObject::~NUVASNObject() = default;
+NUVASNObject::~NUVASNObject() {
+    if (!freshEncodingKept_) return;
+    FreshEncodings& table = freshEncodings();
+    const std::lock_guard<std::mutex> guard(table.lock);
+    table.bytes.erase(this);
+}
 
 int NUVASNObject::check_valid(bool) { return is_valid() ? 0 : NUVASN_ERR_INVALID; }
 
@@ -51,11 +71,23 @@ int NUVASNObject::set_default_value() { return NUVASN_ERR_NOT_ALLOWED; }
 int NUVASNObject::get_encoding(NUVASNBuffer& out) const { return write(out); }
 
 NUVASNCBuffer NUVASNObject::get_encoding() const {
-    if (!is_encoding_valid()) {
-        NUVASNBuffer scratch;
-        if (write(scratch) != 0) return NUVASNCBuffer();
-    }
-    return encoding_;
+    if (is_encoding_valid()) return encoding_;
+    NUVASNBuffer fresh;
+    if (write(fresh) != 0) return NUVASNCBuffer();
+    return keep_fresh_encoding(fresh);
+}
+
+// The view must outlive the call, and a const object keeps nothing of its
+// own: the bytes go to a table beside the objects, under its lock, where
+// they stay until the object goes or encodes to other bytes (which only a
+// change, never made while other threads read the object, can bring).
+NUVASNCBuffer NUVASNObject::keep_fresh_encoding(const NUVASNBuffer& fresh) const {
+    FreshEncodings& table = freshEncodings();
+    const std::lock_guard<std::mutex> guard(table.lock);
+    std::vector<unsigned char>& kept = table.bytes[this];
+    if (kept != fresh.bytes()) kept = fresh.bytes();
+    freshEncodingKept_ = true;
+    return NUVASNCBuffer(kept.data(), static_cast<uint32_t>(kept.size()));
 }
 
 int NUVASNObject::emptyi() { return 0; }
@@ -154,6 +186,8 @@ int NUVASNObject::decode_element(NUVASNCBuffer& cursor, const NUVASNHeader& head
     return 0;
 }
 
+// A const object may be encoded on several threads at once: an encoding
+// made here is not cached, only one kept from a decode or a copy is.
 int NUVASNObject::write(NUVASNBuffer& out) const {
     if (is_encoding_valid()) {
         out.append(encoding_);
@@ -162,14 +196,8 @@ int NUVASNObject::write(NUVASNBuffer& out) const {
     NUVASNBuffer contents;
     int rc = encode_value(contents);
     if (rc != 0) return rc;
-    NUVASNBuffer element;
-    NUVASNHeader::write(element, class_, should_generate_constructed(), tag_, contents.length);
-    element.append(contents);
-    encodingStore_ = std::make_shared<const std::vector<unsigned char>>(element.bytes());
-    encoding_ = NUVASNCBuffer(encodingStore_->data(), static_cast<uint32_t>(encodingStore_->size()));
-    encodingValid_ = true;
-    note_encoded();
-    out.append(element);
+    NUVASNHeader::write(out, class_, should_generate_constructed(), tag_, contents.length);
+    out.append(contents);
     return 0;
 }
 
@@ -229,7 +257,7 @@ void NUVASNObject::keep_encoding(const unsigned char* start, const unsigned char
     note_encoded();
 }
 
-void NUVASNObject::note_encoded() const {}
+void NUVASNObject::note_encoded() {}
 
 void NUVASNObject::keep_bytes(NUVASNContent& into, const unsigned char* first, size_t n) {
     if (const SharedBytes* input = shared_input(first, first + n))

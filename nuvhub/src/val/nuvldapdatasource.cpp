@@ -62,8 +62,10 @@ struct Origin {
 };
 
 void warnUndecodable(const Origin& origin, const char* what, const NUVException& e) {
-    NUVTrace* trace = NUVTrace::s_defaultTracePtr;
-    if (!trace || trace->enabled == 0 || (trace->levelMask & kWarningLevel) == 0) return;
+    NUVTrace* trace = NUVTrace::current();
+    if (!trace || trace->enabled.load(std::memory_order_relaxed) == 0 ||
+        (trace->levelMask.load(std::memory_order_relaxed) & kWarningLevel) == 0)
+        return;
     try {
         const std::string text = "Directory " + origin.server + ", entry '" + origin.dn + "': a value of " +
                                  origin.attribute + " is no " + what + " (" + e.getMessage().str() +

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <mutex>
+#include <shared_mutex>
 #include <string_view>
 
 #include "nuvasnutility.h"
@@ -142,6 +144,23 @@ Container* decodeAll(const std::vector<std::shared_ptr<const NUVBuffer>>& ders) 
 
 }  // namespace
 
+NUVMemoryDataSource::NUVMemoryDataSource(const NUVMemoryDataSource& other) : NUVDataSource(other) {
+    const std::shared_lock<std::shared_mutex> reading(other.lock_);
+    filed_ = other.filed_;
+}
+
+NUVMemoryDataSource& NUVMemoryDataSource::operator=(const NUVMemoryDataSource& other) {
+    if (&other == this) return *this;
+    Filed copy;
+    {
+        const std::shared_lock<std::shared_mutex> reading(other.lock_);
+        copy = other.filed_;
+    }
+    const std::unique_lock<std::shared_mutex> writing(lock_);
+    filed_ = std::move(copy);
+    return *this;
+}
+
 NUVDataSource* NUVMemoryDataSource::duplicate() const { return new NUVMemoryDataSource(*this); }
 
 bool NUVMemoryDataSource::addCertificate(const NUVASNx509Certificate& certificate) {
@@ -152,10 +171,12 @@ bool NUVMemoryDataSource::addCertificate(const NUVASNCBuffer& der) {
     NUVASNx509Certificate certificate(0);
     NUVASNUtility::setDEREncoding(der, certificate);
     const Der stored = std::make_shared<const NUVBuffer>(der);
-    if (!file(certsBySubject_, fileKey(certificate.subject()), stored)) return false;
-    file(certsByIssuerSerial_, serialKey(fileKey(certificate.issuer()), serialHexOf(certificate)), stored);
-    certificates_.push_back(stored);
-    ++certificateCount_;
+    const std::string serialHex = serialHexOf(certificate);
+    const std::unique_lock<std::shared_mutex> writing(lock_);
+    if (!file(filed_.certsBySubject, fileKey(certificate.subject()), stored)) return false;
+    file(filed_.certsByIssuerSerial, serialKey(fileKey(certificate.issuer()), serialHex), stored);
+    filed_.certificates.push_back(stored);
+    ++filed_.certificateCount;
     return true;
 }
 
@@ -169,55 +190,86 @@ bool NUVMemoryDataSource::addCRL(const NUVASNCBuffer& der, const std::vector<NUV
     NUVASNXIssuingDistributionPoint idp(0);
     CrlScope scope = scopeOf(crl, idp);
     const Der stored = std::make_shared<const NUVBuffer>(der);
+    // A CRL already held may still arrive from a URL it was not filed under.
+    scope.uris.insert(scope.uris.end(), urls.begin(), urls.end());
+    const std::unique_lock<std::shared_mutex> writing(lock_);
     const std::string issuerKey = fileKey(crl.issuer());
-    const bool added = file(crlsHeld_, issuerKey, stored);
+    const bool added = file(filed_.crlsHeld, issuerKey, stored);
     std::vector<std::string> keys{issuerKey};
     for (const NUVASNx500Name* name : scope.names) keys.push_back(fileKey(*name));
     for (const std::string& key : keys) {
-        if (scope.coversAuthorities) file(arlsByIssuer_, key, stored);
-        if (scope.coversUsers) file(crlsByIssuer_, key, stored);
+        if (scope.coversAuthorities) file(filed_.arlsByIssuer, key, stored);
+        if (scope.coversUsers) file(filed_.crlsByIssuer, key, stored);
     }
-    // A CRL already held may still arrive from a URL it was not filed under.
-    scope.uris.insert(scope.uris.end(), urls.begin(), urls.end());
-    for (const NUVString& url : scope.uris) file(crlsByURL_, url.str(), stored);
-    if (added) ++crlCount_;
+    for (const NUVString& url : scope.uris) file(filed_.crlsByURL, url.str(), stored);
+    if (added) ++filed_.crlCount;
     return added;
+}
+
+size_t NUVMemoryDataSource::certificateCount() const {
+    const std::shared_lock<std::shared_mutex> reading(lock_);
+    return filed_.certificateCount;
+}
+
+size_t NUVMemoryDataSource::crlCount() const {
+    const std::shared_lock<std::shared_mutex> reading(lock_);
+    return filed_.crlCount;
 }
 
 std::string NUVMemoryDataSource::fileKey(const NUVASNx500Name& name) {
     const NUVASNCBuffer encoding = name.get_encoding();
     const std::string key = nameKey(name);
-    if (encoding.length != 0) keysByEncoding_.emplace(std::string(textOf(encoding.data, encoding.length)), key);
+    if (encoding.length != 0)
+        filed_.keysByEncoding.emplace(std::string(textOf(encoding.data, encoding.length)), key);
     return key;
 }
 
 std::string NUVMemoryDataSource::findKey(const NUVASNx500Name& name) const {
     const NUVASNCBuffer encoding = name.get_encoding();
-    auto found = keysByEncoding_.find(textOf(encoding.data, encoding.length));
-    return found != keysByEncoding_.end() ? found->second : nameKey(name);
+    auto found = filed_.keysByEncoding.find(textOf(encoding.data, encoding.length));
+    return found != filed_.keysByEncoding.end() ? found->second : nameKey(name);
+}
+
+template <class Key>
+std::vector<NUVMemoryDataSource::Der> NUVMemoryDataSource::filedUnder(const Index Filed::*index, Key key) const {
+    const std::shared_lock<std::shared_mutex> reading(lock_);
+    return lookup(filed_.*index, key());
 }
 
 NUVASNCertificateContainer* NUVMemoryDataSource::getCertificatesBySubject(const NUVASNx500Name& subject) {
-    if (subject.size() == 0) return decodeAll<NUVASNCertificateContainer, NUVASNx509Certificate>(certificates_);
-    return decodeAll<NUVASNCertificateContainer, NUVASNx509Certificate>(lookup(certsBySubject_, findKey(subject)));
+    // An empty Name asks for every certificate (the OCSP signer search by
+    // key hash); copied under the lock, decoded after it.
+    if (subject.size() == 0) {
+        std::vector<Der> every;
+        {
+            const std::shared_lock<std::shared_mutex> reading(lock_);
+            every = filed_.certificates;
+        }
+        return decodeAll<NUVASNCertificateContainer, NUVASNx509Certificate>(every);
+    }
+    return decodeAll<NUVASNCertificateContainer, NUVASNx509Certificate>(
+        filedUnder(&Filed::certsBySubject, [&] { return findKey(subject); }));
 }
 
 NUVASNCertificateContainer* NUVMemoryDataSource::getCertificatesByIssuerAndSerial(const NUVASNx500Name& issuer,
                                                                                   const NUVString& serialHex) {
     return decodeAll<NUVASNCertificateContainer, NUVASNx509Certificate>(
-        lookup(certsByIssuerSerial_, serialKey(findKey(issuer), serialHex.str())));
+        filedUnder(&Filed::certsByIssuerSerial, [&] { return serialKey(findKey(issuer), serialHex.str()); }));
 }
 
 NUVASNCRLContainer* NUVMemoryDataSource::getARLsBySubject(const NUVASNx500Name& issuer) {
-    return decodeAll<NUVASNCRLContainer, NUVASNCertificateListEx>(lookup(arlsByIssuer_, findKey(issuer)));
+    return decodeAll<NUVASNCRLContainer, NUVASNCertificateListEx>(
+        filedUnder(&Filed::arlsByIssuer, [&] { return findKey(issuer); }));
 }
 
 NUVASNCRLContainer* NUVMemoryDataSource::getCRLsBySubject(const NUVASNx500Name& issuer) {
-    return decodeAll<NUVASNCRLContainer, NUVASNCertificateListEx>(lookup(crlsByIssuer_, findKey(issuer)));
+    return decodeAll<NUVASNCRLContainer, NUVASNCertificateListEx>(
+        filedUnder(&Filed::crlsByIssuer, [&] { return findKey(issuer); }));
 }
 
 NUVASNCRLContainer* NUVMemoryDataSource::getCRLsByURL(const NUVString& url) {
-    return decodeAll<NUVASNCRLContainer, NUVASNCertificateListEx>(lookup(crlsByURL_, url.str()));
+    return decodeAll<NUVASNCRLContainer, NUVASNCertificateListEx>(
+        filedUnder(&Filed::crlsByURL, [&] { return url.str(); }));
 }
 
 bool NUVMemoryDataSource::file(Index& index, const std::string& key, const Der& der) {
