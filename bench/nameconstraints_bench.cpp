@@ -57,8 +57,9 @@ Bytes ipv4(unsigned char first, size_t i, unsigned char last) {
     return {first, static_cast<unsigned char>(i >> 8), static_cast<unsigned char>(i), last};
 }
 GN network(const Bytes& address, unsigned char lastMaskOctet) {
+    const Bytes mask{255, 255, 255, lastMaskOctet};
     Bytes octets = address;
-    octets.insert(octets.end(), {255, 255, 255, lastMaskOctet});
+    octets.insert(octets.end(), mask.begin(), mask.end());
     return GN::ip(octets);
 }
 
