@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 #include <openssl/objects.h>
@@ -35,6 +37,34 @@ NUVASNx509Certificate* decodeOurs(const TestDer::Bytes& der) {
 TestDer::Bytes bytesOf(const NUVASNCBuffer& view) { return TestDer::Bytes(view.data, view.data + view.length); }
 
 }  // namespace
+
+const std::vector<std::string>& BenchChain::names() {
+    static const std::vector<std::string> chains{"pkits-4.1.1", "ecdsa-p256-4"};
+    return chains;
+}
+
+BenchChain* BenchChain::named(const std::string& name, std::string& why) {
+    struct Made {
+        std::unique_ptr<BenchChain> chain;
+        std::string why;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Made> made;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = made.find(name);
+    if (found == made.end()) {
+        Made result;
+        if (name == "pkits-4.1.1")
+            result.chain = pkits411(result.why);
+        else if (name == "ecdsa-p256-4")
+            result.chain = ecdsaP256(4);
+        else
+            result.why = "no chain named " + name;
+        found = made.emplace(name, std::move(result)).first;
+    }
+    why = found->second.why;
+    return found->second.chain.get();
+}
 
 std::unique_ptr<BenchChain> BenchChain::pkits411(std::string& why) {
     const std::filesystem::path certs = std::filesystem::path(NUV_PKITS_DIR) / "certs";
@@ -110,20 +140,26 @@ BenchChain::BenchChain(std::vector<Bytes> der)
         int digestNid = NID_undef;
         TestDer::check(OBJ_find_sigid_algs(X509_get_signature_nid(parsed.get()), &digestNid, nullptr) == 1,
                        "signature algorithm");
-        signed_.push_back(
-            {bytesOf(certificate.tbs_encoding()), Bytes(bits, bits + bitCount / 8), EVP_get_digestbynid(digestNid)});
+        signed_.push_back({bytesOf(certificate.tbs_encoding()), Bytes(bits, bits + bitCount / 8), digestNid});
     }
 }
 
 BenchChain::~BenchChain() = default;
 
-int BenchChain::validate(Validator kind) {
-    return validators_[kind == Validator::PKIX ? 1 : 0]->validateCertificateChain(*chain_);
+int BenchChain::validate(Validator kind) { return validate(*validators_[kind == Validator::PKIX ? 1 : 0]); }
+
+std::unique_ptr<NUVNativeValidator> BenchChain::makeValidator(Validator kind) const {
+    if (kind == Validator::PKIX) return std::make_unique<NUVPKIXValidator>(pkix_);
+    return std::make_unique<NUVNativeValidator>(x509_);
 }
 
-int BenchChain::buildPath(Validator kind) {
+int BenchChain::validate(NUVNativeValidator& validator) const { return validator.validateCertificateChain(*chain_); }
+
+int BenchChain::buildPath(Validator kind) { return buildPath(*validators_[kind == Validator::PKIX ? 1 : 0]); }
+
+int BenchChain::buildPath(NUVNativeValidator& validator) const {
     const NUVASNx509Certificate& leaf = *chain_->at(static_cast<unsigned int>(der_.size() - 1));
-    return validators_[kind == Validator::PKIX ? 1 : 0]->validateCertificate(leaf, nullptr);
+    return validator.validateCertificate(leaf, nullptr);
 }
 
 int BenchChain::verifyWithOpenssl(bool decodeLeaf) const {
@@ -136,15 +172,24 @@ int BenchChain::verifyWithOpenssl(bool decodeLeaf) const {
     return X509_STORE_CTX_get_error(context.get());
 }
 
-int BenchChain::verifySignatures() const {
+int BenchChain::verifySignaturesPerCall() const {
     OsslPtr<EVP_MD_CTX, EVP_MD_CTX_free> context(EVP_MD_CTX_new());
     for (size_t i = 0; i < signed_.size(); ++i) {
         const Signed& item = signed_[i];
-        if (!context || EVP_DigestVerifyInit(context.get(), nullptr, item.digest, nullptr, issuerKeys_[i].get()) != 1 ||
+        if (!context ||
+            EVP_DigestVerifyInit(context.get(), nullptr, EVP_get_digestbynid(item.digestNid), nullptr,
+                                 issuerKeys_[i].get()) != 1 ||
             EVP_DigestVerify(context.get(), item.signature.data(), item.signature.size(), item.tbs.data(),
                              item.tbs.size()) != 1)
             return static_cast<int>(i + 1);
         EVP_MD_CTX_reset(context.get());
     }
     return 0;
+}
+
+std::unique_ptr<PreparedFloor> BenchChain::prepareFloor() const {
+    std::vector<PreparedFloor::Part> parts;
+    for (size_t i = 0; i < signed_.size(); ++i)
+        parts.push_back({&signed_[i].tbs, &signed_[i].signature, OBJ_nid2sn(signed_[i].digestNid), issuerKeys_[i].get()});
+    return std::make_unique<PreparedFloor>(parts);
 }

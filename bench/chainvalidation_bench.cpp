@@ -1,82 +1,39 @@
 // Our two validators on the same chains as OpenSSL's X509_verify_cert
 // (with the leaf decoded afresh each time, and decoded once beforehand):
 // validateCertificateChain over the given chain, and validateCertificate,
-// which builds the path from stores; and the floor under all of them, the
-// bare signature verifications the chain needs. Names are
-// ChainValidation/<chain>/<engine>; scripts/bench.sh sets each figure
-// against the openssl and floor figures of its chain.
+// which builds the path from stores; and the floors under all of them, the
+// bare signature verifications the chain needs, with a verification
+// context set up at each call and on contexts prepared once (the floor).
+// Names are ChainValidation/<chain>/<engine>; scripts/bench.sh sets each
+// figure against the openssl and floor figures of its chain.
 #include <benchmark/benchmark.h>
 
-#include <functional>
-#include <map>
 #include <string>
 
 #include "benchchain.h"
+#include "benchengine.h"
 
 namespace {
 
-struct Chain {
-    const char* name;
-    // The chain, or null with the reason it is missing.
-    std::function<std::unique_ptr<BenchChain>(std::string&)> make;
-};
-
-struct Engine {
-    const char* name;
-    int (*run)(BenchChain&);
-};
-
-const Chain kChains[] = {
-    {"pkits-4.1.1", BenchChain::pkits411},
-    {"ecdsa-p256-4", [](std::string&) { return BenchChain::ecdsaP256(4); }},
-};
-
-const Engine kEngines[] = {
-    {"pkix", [](BenchChain& chain) { return chain.validate(BenchChain::Validator::PKIX); }},
-    {"x509", [](BenchChain& chain) { return chain.validate(BenchChain::Validator::X509); }},
-    {"pkix-path", [](BenchChain& chain) { return chain.buildPath(BenchChain::Validator::PKIX); }},
-    {"x509-path", [](BenchChain& chain) { return chain.buildPath(BenchChain::Validator::X509); }},
-    {"openssl", [](BenchChain& chain) { return chain.verifyWithOpenssl(true); }},
-    {"openssl-decoded-leaf", [](BenchChain& chain) { return chain.verifyWithOpenssl(false); }},
-    {"floor", [](BenchChain& chain) { return chain.verifySignatures(); }},
-};
-
-// Each chain is made on its first use, so that a filtered run makes only
-// the chains it times; a chain that cannot be made keeps its reason.
-struct Made {
-    std::unique_ptr<BenchChain> chain;
+void run(benchmark::State& state, const std::string& name, const BenchEngine& engine) {
     std::string why;
-};
-
-const Made& chainFor(const Chain& chain) {
-    static std::map<const Chain*, Made> made;
-    auto found = made.find(&chain);
-    if (found == made.end()) {
-        Made result;
-        result.chain = chain.make(result.why);
-        found = made.emplace(&chain, std::move(result)).first;
-    }
-    return found->second;
-}
-
-void run(benchmark::State& state, const Chain& chain, const Engine& engine) {
-    const Made& made = chainFor(chain);
-    BenchChain* subject = made.chain.get();
-    if (subject == nullptr) {
-        state.SkipWithError(made.why.c_str());
+    BenchChain* chain = BenchChain::named(name, why);
+    if (chain == nullptr) {
+        state.SkipWithError(why.c_str());
         return;
     }
-    if (int status = engine.run(*subject); status != 0) {
+    const BenchEngine::Run validate = engine.prepare(*chain);
+    if (int status = validate(); status != 0) {
         state.SkipWithError(("the chain does not validate: " + std::to_string(status)).c_str());
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(engine.run(*subject));
+    for (auto _ : state) benchmark::DoNotOptimize(validate());
 }
 
 [[maybe_unused]] const bool registered = [] {
-    for (const Chain& chain : kChains)
-        for (const Engine& engine : kEngines)
-            benchmark::RegisterBenchmark((std::string("ChainValidation/") + chain.name + "/" + engine.name).c_str(),
+    for (const std::string& chain : BenchChain::names())
+        for (const BenchEngine& engine : BenchEngine::all())
+            benchmark::RegisterBenchmark(("ChainValidation/" + chain + "/" + engine.name).c_str(),
                                          [&chain, &engine](benchmark::State& state) { run(state, chain, engine); })
                 ->Unit(benchmark::kMicrosecond);
     return true;
