@@ -128,16 +128,40 @@ CrlScope scopeOf(const NUVASNCertificateList& crl, NUVASNXIssuingDistributionPoi
     return scope;
 }
 
-// Fresh objects decoded from stored DER, in a container the caller owns.
-template <class Container, class Object>
-Container* decodeAll(const std::vector<std::shared_ptr<const NUVBuffer>>& ders) {
+// The key identifier of the certificate's first SubjectKeyIdentifier
+// extension, read as the issuer search reads it: the extension value's
+// contents decoded as one OCTET STRING. False when there is none or it
+// cannot be read; the search then judges the certificate itself.
+bool readKeyIdentifier(const NUVASNx509Certificate& certificate, NUVBuffer& keyIdentifier) {
+    const NUVASNx509Extension* extension =
+        findExtension(certificate.extensions(), NUVASNOID::VALUE_SubjectKeyIdentifier);
+    const unsigned char* bytes = nullptr;
+    unsigned int length = 0;
+    if (extension == nullptr || extension->extnValue.get_value(bytes, length) != 0) return false;
+    NUVASNOctetString value(0);
+    NUVASNCBuffer cursor(bytes, length);
+    if (value.read(cursor) != 0 || value.get_value(bytes, length) != 0) return false;
+    keyIdentifier = NUVBuffer(bytes, length);
+    return true;
+}
+
+// Fresh objects decoded from the stored DER that `wanted` keeps, in a
+// container the caller owns.
+template <class Container, class Object, class Wanted>
+Container* decodeAll(const std::vector<std::shared_ptr<const NUVBuffer>>& ders, Wanted wanted) {
     auto out = std::make_unique<Container>(NUV_OWNING);
     for (const auto& der : ders) {
+        if (!wanted(*der)) continue;
         auto object = std::make_unique<Object>(0);
         NUVASNUtility::setDEREncoding(*der, *object);
         out->push_back(object.release());
     }
     return out.release();
+}
+
+template <class Container, class Object>
+Container* decodeAll(const std::vector<std::shared_ptr<const NUVBuffer>>& ders) {
+    return decodeAll<Container, Object>(ders, [](const NUVBuffer&) { return true; });
 }
 
 }  // namespace
@@ -154,6 +178,8 @@ bool NUVMemoryDataSource::addCertificate(const NUVASNCBuffer& der) {
     const Der stored = std::make_shared<const NUVBuffer>(der);
     if (!file(certsBySubject_, fileKey(certificate.subject()), stored)) return false;
     file(certsByIssuerSerial_, serialKey(fileKey(certificate.issuer()), serialHexOf(certificate)), stored);
+    NUVBuffer keyIdentifier;
+    if (readKeyIdentifier(certificate, keyIdentifier)) keyIdentifiers_.emplace(stored.get(), std::move(keyIdentifier));
     ++certificateCount_;
     return true;
 }
@@ -198,6 +224,27 @@ std::string NUVMemoryDataSource::findKey(const NUVASNx500Name& name) const {
 
 NUVASNCertificateContainer* NUVMemoryDataSource::getCertificatesBySubject(const NUVASNx500Name& subject) {
     return decodeAll<NUVASNCertificateContainer, NUVASNx509Certificate>(lookup(certsBySubject_, findKey(subject)));
+}
+
+NUVASNCertificateContainer* NUVMemoryDataSource::getIssuerCandidates(const NUVASNx500Name& subject,
+                                                                     const NUVBuffer& keyIdentifier,
+                                                                     size_t& passedOver) {
+    return issuerCandidatesOf(typeid(NUVMemoryDataSource), subject, keyIdentifier, passedOver);
+}
+
+NUVASNCertificateContainer* NUVMemoryDataSource::issuerCandidatesOf(const std::type_info& answering,
+                                                                    const NUVASNx500Name& subject,
+                                                                    const NUVBuffer& keyIdentifier,
+                                                                    size_t& passedOver) {
+    if (typeid(*this) != answering) return NUVDataSource::getIssuerCandidates(subject, keyIdentifier, passedOver);
+    passedOver = 0;
+    return decodeAll<NUVASNCertificateContainer, NUVASNx509Certificate>(
+        lookup(certsBySubject_, findKey(subject)), [&](const NUVBuffer& der) {
+            const auto found = keyIdentifiers_.find(&der);
+            const bool otherKey = found != keyIdentifiers_.end() && found->second.compare(keyIdentifier) != 0;
+            if (otherKey) ++passedOver;
+            return !otherKey;
+        });
 }
 
 NUVASNCertificateContainer* NUVMemoryDataSource::getCertificatesByIssuerAndSerial(const NUVASNx500Name& issuer,
