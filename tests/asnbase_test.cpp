@@ -386,6 +386,23 @@ TEST(AsnObjectIdTest, IsEqualComparesEveryArc) {
     EXPECT_GT(NUVASNObjectID::compare(other, prefix), 0);
 }
 
+// A copy holds every arc of its source, whether they fit in place or not,
+// replaces the arcs it held, and a copy onto itself keeps them.
+TEST(AsnObjectIdTest, CopiesHoldTheSourcesArcs) {
+    NUVASNObjectID held(0);
+    ASSERT_EQ(held.set_value("1.2.3.4.5.6.7.8.9.10.11.12.13"), 0);
+    for (const char* dotted : {"2.5.29.15", "1.3.6.1.4.1.311.21.8.1.2.3.4.5.6"}) {
+        SCOPED_TRACE(dotted);
+        NUVASNObjectID source(0);
+        ASSERT_EQ(source.set_value(dotted), 0);
+        ASSERT_EQ(held.copy_value(source), 0);
+        EXPECT_EQ(held.to_string(), dotted);
+        EXPECT_EQ(NUVASNObjectID::compare(held, source), 0);
+        ASSERT_EQ(held.copy_value(held), 0);
+        EXPECT_EQ(held.to_string(), dotted);
+    }
+}
+
 TEST(AsnBitStringTest, LengthIsCountedInBitsAndUnusedBitsAreCleared) {
     const unsigned char bits[] = {0xFF};
     NUVASNBitString written(0);
