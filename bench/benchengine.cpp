@@ -1,6 +1,7 @@
 #include "benchengine.h"
 
 #include <memory>
+#include <string>
 
 #include "benchchain.h"
 #include "nuvnativevalidator.h"
@@ -42,4 +43,19 @@ const std::vector<BenchEngine>& BenchEngine::all() {
         {"floor", preparedFloor, true},
     };
     return engines;
+}
+
+BenchEngine::Run BenchEngine::start(benchmark::State& state, const std::string& name) const {
+    std::string why;
+    BenchChain* chain = BenchChain::named(name, why);
+    if (chain == nullptr) {
+        state.SkipWithError(why.c_str());
+        return nullptr;
+    }
+    Run validate = prepare(*chain);
+    if (int status = validate(); status != 0) {
+        state.SkipWithError(("the chain does not validate: " + std::to_string(status)).c_str());
+        return nullptr;
+    }
+    return validate;
 }

@@ -6,7 +6,10 @@
 #define BENCHENGINE_H
 
 #include <functional>
+#include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 class BenchChain;
 
@@ -23,6 +26,11 @@ public:
     // Timed with several threads as well: our PKIX validation over the
     // given chain, OpenSSL and the floors.
     bool threaded;
+
+    // The run of the named chain for the calling thread, tried once; empty
+    // when the chain is missing or does not validate, and the benchmark
+    // then skips with the reason.
+    Run start(benchmark::State& state, const std::string& chain) const;
 };
 
 #endif

@@ -25,18 +25,9 @@ std::vector<int> threadCounts() {
     return counts;
 }
 
-void run(benchmark::State& state, const std::string& name, const BenchEngine& engine) {
-    std::string why;
-    BenchChain* chain = BenchChain::named(name, why);
-    if (chain == nullptr) {
-        state.SkipWithError(why.c_str());
-        return;
-    }
-    const BenchEngine::Run validate = engine.prepare(*chain);
-    if (int status = validate(); status != 0) {
-        state.SkipWithError(("the chain does not validate: " + std::to_string(status)).c_str());
-        return;
-    }
+void run(benchmark::State& state, const std::string& chain, const BenchEngine& engine) {
+    const BenchEngine::Run validate = engine.start(state, chain);
+    if (!validate) return;
     for (auto _ : state) benchmark::DoNotOptimize(validate());
     state.SetItemsProcessed(state.iterations());
 }
