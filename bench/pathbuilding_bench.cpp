@@ -1,9 +1,9 @@
 // Path building over a certificate source of 10,000 certificates: 100
 // issuing-CA names with 100 certificates filed under each, of which one is
 // the real issuer; the other 99 carry the same name under other keys. Each
-// iteration builds the path of one of 100 end-entity targets. Items are the
-// certificates the sources hand the search, so items per second is the rate
-// at which the search decodes and tests candidates.
+// iteration builds the path of one of 100 end-entity targets, one per
+// name. Items are the certificates the sources hand the search, so items
+// per second is the rate at which the search decodes and tests candidates.
 //
 //   PathBuilding/keyid    decoys have their own SubjectKeyIdentifier, which
 //                         the target's AuthorityKeyIdentifier rules out
@@ -11,10 +11,16 @@
 //                         issuer makes a complete path whose signature fails
 //   PathBuilding/mesh     30 CAs certifying one another, no path to the
 //                         anchor: the time of a search that uses up its budget
+//   PathBuilding/keyid/issuers:1000/certs:<n>
+//                         as keyid with 1,000 names (and 1,000 issuer keys,
+//                         one target each) and n certificates in all: how
+//                         the time of a build grows with the store
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "nuvasnutility.h"
@@ -31,6 +37,7 @@ using Bytes = TestDer::Bytes;
 
 constexpr size_t kNames = 100;
 constexpr size_t kPerName = 100;
+constexpr size_t kManyNames = 1000;
 constexpr size_t kMeshSize = 30;
 
 // A key with its encodings made once: encoding a public key is far slower
@@ -55,7 +62,7 @@ const BenchKey& benchKey(size_t i) {
 constexpr size_t kRootKey = 0;
 constexpr size_t kLeafKey = 1;
 size_t issuerKey(size_t name) { return 2 + name; }
-size_t decoyKey(size_t j) { return 2 + kNames + j; }
+size_t decoyKey(size_t j) { return 2 + kManyNames + j; }
 
 TestName named(const std::string& prefix, size_t i) { return TestName{{"CN", prefix + " " + std::to_string(i)}}; }
 
@@ -83,13 +90,20 @@ public:
     explicit CountingSource(uint64_t& counter) : handedOut(&counter) {}
     NUVDataSource* duplicate() const override { return new CountingSource(*this); }
     NUVASNCertificateContainer* getCertificatesBySubject(const NUVASNx500Name& subject) override {
-        NUVASNCertificateContainer* found = NUVMemoryDataSource::getCertificatesBySubject(subject);
-        *handedOut += found->size();
-        return found;
+        return count(NUVMemoryDataSource::getCertificatesBySubject(subject));
+    }
+    NUVASNCertificateContainer* getIssuerCandidates(const NUVASNx500Name& subject, const NUVBuffer& keyIdentifier,
+                                                    size_t& passedOver) override {
+        return count(issuerCandidatesOf(typeid(CountingSource), subject, keyIdentifier, passedOver));
     }
     void add(const Bytes& der) { addCertificate(NUVASNCBuffer(der.data(), static_cast<uint32_t>(der.size()))); }
 
 private:
+    NUVASNCertificateContainer* count(NUVASNCertificateContainer* found) {
+        *handedOut += found->size();
+        return found;
+    }
+
     uint64_t* handedOut;
 };
 
@@ -115,15 +129,15 @@ public:
 
 // The real issuer of name k stands at a different place among its decoys
 // for each name, so that a search tries half of them on average.
-std::unique_ptr<BuildStore> sameNameStore(bool keyIds) {
+std::unique_ptr<BuildStore> sameNameStore(bool keyIds, size_t names, size_t perName) {
     auto store = std::make_unique<BuildStore>();
     const TestName root{{"CN", "Bench Root"}};
     store->trustPoints.add(caCertificate(root, kRootKey, root, kRootKey, 1, keyIds));
-    for (size_t k = 0; k < kNames; ++k) {
+    for (size_t k = 0; k < names; ++k) {
         const TestName name = named("Issuing CA", k);
-        const size_t realAt = (k * 37) % kPerName;
-        for (size_t j = 0; j < kPerName; ++j) {
-            const long serial = static_cast<long>(2 + k * kPerName + j);
+        const size_t realAt = (k * 37) % perName;
+        for (size_t j = 0; j < perName; ++j) {
+            const long serial = static_cast<long>(2 + k * perName + j);
             if (j == realAt)
                 store->certificates.add(caCertificate(name, issuerKey(k), root, kRootKey, serial, keyIds));
             else
@@ -176,12 +190,21 @@ void build(benchmark::State& state, BuildStore& store, int expected) {
 }
 
 void keyIdentifiers(benchmark::State& state) {
-    static std::unique_ptr<BuildStore> store = sameNameStore(true);
+    static std::unique_ptr<BuildStore> store = sameNameStore(true, kNames, kPerName);
     build(state, *store, 0);
 }
 
 void noKeyIdentifiers(benchmark::State& state) {
-    static std::unique_ptr<BuildStore> store = sameNameStore(false);
+    static std::unique_ptr<BuildStore> store = sameNameStore(false, kNames, kPerName);
+    build(state, *store, 0);
+}
+
+// The store of state.range(0) certificates under 1,000 names, made once
+// for each size.
+void keyIdentifiersByStoreSize(benchmark::State& state) {
+    static std::map<int64_t, std::unique_ptr<BuildStore>> stores;
+    std::unique_ptr<BuildStore>& store = stores[state.range(0)];
+    if (!store) store = sameNameStore(true, kManyNames, static_cast<size_t>(state.range(0)) / kManyNames);
     build(state, *store, 0);
 }
 
@@ -193,5 +216,12 @@ void mesh(benchmark::State& state) {
 BENCHMARK(keyIdentifiers)->Name("PathBuilding/keyid")->Unit(benchmark::kMicrosecond);
 BENCHMARK(noKeyIdentifiers)->Name("PathBuilding/nokeyid")->Unit(benchmark::kMicrosecond);
 BENCHMARK(mesh)->Name("PathBuilding/mesh")->Unit(benchmark::kMillisecond);
+BENCHMARK(keyIdentifiersByStoreSize)
+    ->Name("PathBuilding/keyid/issuers:1000")
+    ->ArgName("certs")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <ctime>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
@@ -384,6 +386,23 @@ TEST(AsnObjectIdTest, IsEqualComparesEveryArc) {
     EXPECT_GT(NUVASNObjectID::compare(other, prefix), 0);
 }
 
+// A copy holds every arc of its source, whether they fit in place or not,
+// replaces the arcs it held, and a copy onto itself keeps them.
+TEST(AsnObjectIdTest, CopiesHoldTheSourcesArcs) {
+    NUVASNObjectID held(0);
+    ASSERT_EQ(held.set_value("1.2.3.4.5.6.7.8.9.10.11.12.13"), 0);
+    for (const char* dotted : {"2.5.29.15", "1.3.6.1.4.1.311.21.8.1.2.3.4.5.6"}) {
+        SCOPED_TRACE(dotted);
+        NUVASNObjectID source(0);
+        ASSERT_EQ(source.set_value(dotted), 0);
+        ASSERT_EQ(held.copy_value(source), 0);
+        EXPECT_EQ(held.to_string(), dotted);
+        EXPECT_EQ(NUVASNObjectID::compare(held, source), 0);
+        ASSERT_EQ(held.copy_value(held), 0);
+        EXPECT_EQ(held.to_string(), dotted);
+    }
+}
+
 TEST(AsnBitStringTest, LengthIsCountedInBitsAndUnusedBitsAreCleared) {
     const unsigned char bits[] = {0xFF};
     NUVASNBitString written(0);
@@ -437,6 +456,35 @@ TEST(AsnTimeTest, TimeTakesUtcTimeFrom1950To2049AndGeneralizedTimeOutside) {
         NUVASNOrvelTime absurd(0);
         EXPECT_NE(absurd.set_seconds(seconds), 0);
         EXPECT_FALSE(absurd.is_valid());
+    }
+}
+
+// The written text against the C library's calendar: every field two
+// digits, the GeneralizedTime year four, over the years each type writes.
+TEST(AsnTimeTest, WrittenTimesSpellTheCalendarFieldsOfTheCLibrary) {
+    constexpr long kYear0 = -62167219200L;    // 0000-01-01T00:00:00Z
+    constexpr long kYear10000 = 253402300800L;  // 10000-01-01T00:00:00Z
+    for (long seconds = kYear0; seconds < kYear10000; seconds += 98765432L + seconds % 7919) {
+        SCOPED_TRACE(seconds);
+        const time_t instant = static_cast<time_t>(seconds);
+        std::tm f{};
+        ASSERT_NE(gmtime_r(&instant, &f), nullptr);
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02dZ", f.tm_year + 1900, f.tm_mon + 1, f.tm_mday,
+                      f.tm_hour, f.tm_min, f.tm_sec);
+        NUVASNGeneralizedTime generalized(0);
+        ASSERT_EQ(generalized.set_seconds(seconds), 0);
+        EXPECT_EQ(der(generalized), TestDer::text(TestDer::GeneralizedTime, text));
+        NUVASNUTCTime utc(0);
+        const bool utcYear = f.tm_year + 1900 >= 1950 && f.tm_year + 1900 <= 2049;
+        ASSERT_EQ(utc.set_seconds(seconds), utcYear ? 0 : NUVASN_ERR_RANGE);
+        if (utcYear) {
+            EXPECT_EQ(der(utc), TestDer::text(TestDer::UtcTime, text + 2));
+        }
+    }
+    for (long seconds : {kYear0 - 1, kYear10000}) {
+        NUVASNGeneralizedTime generalized(0);
+        EXPECT_EQ(generalized.set_seconds(seconds), NUVASN_ERR_RANGE) << seconds;
     }
 }
 

@@ -270,6 +270,29 @@ TEST(CptSignatureAlgorithms, UnknownMalformedOrUnfitAlgorithmsAndKeysFail) {
     }
 }
 
+// Verifications are set up once per key and scheme and then reused: each
+// set-up must answer for its own scheme only, however the schemes of one
+// key alternate.
+TEST(CptSignatureAlgorithms, OneKeyUnderSeveralSchemesKeepsThemApart) {
+    const Bytes data = bytesOf("data");
+    const TestKey& rsa = rsaKeys().key;
+    struct Scheme {
+        Bytes algorithm;
+        Bytes signature;
+    };
+    const Scheme schemes[] = {
+        {rsa.signatureAlgorithm("SHA256"), rsa.sign(data, "SHA256")},
+        {rsa.signatureAlgorithm("SHA1"), rsa.sign(data, "SHA1")},
+        {pssSha256Algorithm(32), pssSign(rsa, data, EVP_sha256(), 32)},
+        {pssSha256Algorithm(20), pssSign(rsa, data, EVP_sha256(), 20)},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (size_t a = 0; a < std::size(schemes); ++a)
+            for (size_t s = 0; s < std::size(schemes); ++s)
+                EXPECT_EQ(verify(rsa.publicKeyDer(), schemes[a].algorithm, data, schemes[s].signature), a == s)
+                    << "round " << round << ", algorithm " << a << ", signature " << s;
+}
+
 // More keys than the host keeps decoded, from several threads at once:
 // evicted keys must stay usable by the threads still verifying with them.
 TEST(CptSignatureAlgorithms, ManyKeysAcrossThreadsVerifyCorrectly) {

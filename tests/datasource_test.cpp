@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <openssl/objects.h>
 
 #include "nuvasnutility.h"
 #include "nuvexception.h"
@@ -271,6 +274,77 @@ TEST_F(DataSourceTest, FromFilesTakesFilesAndFoldersAndReportsWhatItCannotRead) 
     NUVDirectoryDataSource notFolder(aliceFile.string());
     EXPECT_EQ(notFolder.certificateCount(), 0u);
     EXPECT_TRUE(warned(notFolder.warnings(), "alice.pem", "Not a directory"));
+}
+
+// Issuer candidates leave out, and count, exactly the certificates whose
+// first SubjectKeyIdentifier is readable and names another key; the rest
+// keep their order. A duplicate answers alike, the plain query still holds
+// every one, and so does a directory store.
+TEST_F(DataSourceTest, IssuerCandidatesLeaveOutOnlyCertificatesOfAnotherKey) {
+    const Bytes wanted = TestKey::keyIdentifier(key.publicKeyDer());
+    const Bytes other = TestKey::keyIdentifier(TestKey::ecP256().publicKeyDer());
+    const TestName name{{"CN", "Issuer"}};
+    auto candidate = [&](long serial) {
+        CertBuilder b;
+        b.issuer(caName).subject(name).serial(serial).publicKey(key);
+        return b;
+    };
+    const Bytes kept[] = {
+        candidate(1).subjectKeyId(wanted).sign(key),
+        candidate(2).sign(key),
+        candidate(3).basicConstraints(true).sign(key),
+        candidate(4).rawExtension(SN_subject_key_identifier, false, TestDer::integer(5)).sign(key),
+        candidate(5).subjectKeyId(wanted).subjectKeyId(other).sign(key),
+    };
+    const Bytes left[] = {
+        candidate(6).subjectKeyId(other).sign(key),
+        candidate(7).subjectKeyId(other).subjectKeyId(wanted).sign(key),
+    };
+    TempDir dir;
+    NUVMemoryDataSource store;
+    std::vector<Bytes> all;
+    for (size_t i = 0; i < std::size(kept); ++i) {
+        for (const Bytes& der : {left[i % std::size(left)], kept[i]}) {
+            if (store.addCertificate(view(der))) all.push_back(der);
+        }
+    }
+    for (size_t i = 0; i < all.size(); ++i) dir.write("c" + std::to_string(i) + ".der", all[i]);
+    std::vector<Bytes> expected;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(expected), [&](const Bytes& der) {
+        return std::find(std::begin(left), std::end(left), der) == std::end(left);
+    });
+
+    NUVDirectoryDataSource directory(dir.path());
+    std::unique_ptr<NUVDataSource> copy(store.duplicate());
+    for (NUVDataSource* source : {static_cast<NUVDataSource*>(&store), copy.get(),
+                                  static_cast<NUVDataSource*>(&directory)}) {
+        size_t passedOver = 99;
+        EXPECT_EQ(found(source->getIssuerCandidates(*nameOf(name), NUVBuffer(wanted), passedOver)), expected);
+        EXPECT_EQ(passedOver, all.size() - expected.size());
+        EXPECT_EQ(found(source->getCertificatesBySubject(*nameOf(name))).size(), all.size());
+    }
+}
+
+// A store whose subject query is its own is asked through that query: the
+// key identifiers the memory store keeps are not its answer.
+TEST_F(DataSourceTest, IssuerCandidatesOfAStoreWithItsOwnSubjectQueryComeFromIt) {
+    class Answering : public NUVMemoryDataSource {
+    public:
+        NUVASNCertificateContainer* getCertificatesBySubject(const NUVASNx500Name& subject) override {
+            ++asked;
+            return NUVMemoryDataSource::getCertificatesBySubject(subject);
+        }
+        int asked = 0;
+    };
+    Answering store;
+    const Bytes other = TestKey::keyIdentifier(TestKey::ecP256().publicKeyDer());
+    const Bytes der = CertBuilder().issuer(caName).subject(caName).publicKey(key).subjectKeyId(other).sign(key);
+    store.addCertificate(view(der));
+    size_t passedOver = 99;
+    EXPECT_EQ(found(store.getIssuerCandidates(*nameOf(caName), NUVBuffer(key.keyIdentifier()), passedOver)),
+              std::vector<Bytes>{der});
+    EXPECT_EQ(passedOver, 0u);
+    EXPECT_EQ(store.asked, 1);
 }
 
 // Many certificates under distinct subjects: each look-up finds exactly its own.

@@ -3,7 +3,9 @@
 // way, what the two entry points hand back, and the stop rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -265,9 +267,8 @@ TEST_P(IssuerTest, AcceptsOrRefusesAndSaysWhy) {
 
 const Bytes kNotAnOctetString = TestDer::integer(5);
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IssuerTest,
-    testing::Values(
+const std::vector<IssuerCase>& issuerCases() {
+    static const std::vector<IssuerCase> cases{
         IssuerCase{"KeyIdMatches", Kind::Native, AuthorityKeyId::KeyId, [] { return withKeyId(candidate(), 1); },
                    false, true, {}, false},
         IssuerCase{"KeyIdDiffers", Kind::Native, AuthorityKeyId::KeyId, [] { return withKeyId(candidate(), 3); },
@@ -307,8 +308,43 @@ INSTANTIATE_TEST_SUITE_P(
         IssuerCase{"PKIXVersion1FromCertSource", Kind::PKIX, AuthorityKeyId::KeyId,
                    [] { return candidate().version(1); }, false, false, {kCaMessage}, false},
         IssuerCase{"PKIXVersion3WithoutExtensionsFromTrustPoint", Kind::PKIX, AuthorityKeyId::KeyId,
-                   [] { return candidate(); }, true, false, {kCaMessage}, false}),
-    [](const testing::TestParamInfo<IssuerCase>& info) { return std::string(info.param.what); });
+                   [] { return candidate(); }, true, false, {kCaMessage}, false}};
+    return cases;
+}
+
+std::string issuerCaseName(const testing::TestParamInfo<IssuerCase>& info) { return info.param.what; }
+
+INSTANTIATE_TEST_SUITE_P(Cases, IssuerTest, testing::ValuesIn(issuerCases()), issuerCaseName);
+
+// A store may leave out, unread, only candidates that the key-identifier
+// rule refuses without tracing an exception: those whose first
+// SubjectKeyIdentifier names another key. The search asks a store for
+// candidates by key identifier only for a certificate that names one.
+class StoreCandidateTest : public testing::TestWithParam<IssuerCase> {};
+
+TEST_P(StoreCandidateTest, LeavesOutOnlyCandidatesOfAnotherKey) {
+    const IssuerCase& c = GetParam();
+    NUVMemoryDataSource store;
+    const Bytes der = c.candidate().sign(key(1));
+    store.addCertificate(NUVASNCBuffer(der.data(), static_cast<uint32_t>(der.size())));
+    std::unique_ptr<NUVASNx509Certificate> asked(decode(der));
+    size_t passedOver = 0;
+    std::unique_ptr<NUVASNCertificateContainer> candidates(
+        store.getIssuerCandidates(asked->subject(), NUVBuffer(key(1).keyIdentifier()), passedOver));
+    const bool otherKey = std::find(c.messages.begin(), c.messages.end(), kKeyIdMessage) != c.messages.end() &&
+                          !c.tracesException;
+    EXPECT_EQ(candidates->size(), otherKey ? 0u : 1u);
+    EXPECT_EQ(passedOver, otherKey ? 1u : 0u);
+}
+
+std::vector<IssuerCase> keyIdentifierCases() {
+    std::vector<IssuerCase> cases;
+    std::copy_if(issuerCases().begin(), issuerCases().end(), std::back_inserter(cases),
+                 [](const IssuerCase& c) { return c.akid == AuthorityKeyId::KeyId; });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoreCandidateTest, testing::ValuesIn(keyIdentifierCases()), issuerCaseName);
 
 TEST(VertexTest, KeepsTheKeyIdentifierAndRefusesANullCheckObject) {
     Stores stores;
@@ -359,6 +395,41 @@ TEST_P(PathBuilderTest, TakesCandidatesFromTrustPointsThenExtrasThenCertificateS
                                   0),
               0u)
         << dumps[0].text;
+}
+
+// Issuer certificates of the right name under other keys, before the one
+// that signed the target: the search ends on the same path whether the
+// store leaves them out unread (trace off) or they are read and refused
+// one by one, each refusal traced.
+TEST_P(PathBuilderTest, CandidatesOfAnotherKeyAreRefusedWithOrWithoutTheTrace) {
+    auto issuing = [](size_t k, long serial) {
+        return ca("Issuing CA", k, "Root", serial).subjectKeyId(key(k).keyIdentifier()).sign(key(1));
+    };
+    auto add = [](NUVMemoryDataSource& store, const Bytes& der) {
+        store.addCertificate(NUVASNCBuffer(der.data(), static_cast<uint32_t>(der.size())));
+    };
+    NUVMemoryDataSource trustPoints;
+    NUVMemoryDataSource certificates;
+    add(trustPoints, root("Root", 1));
+    for (const Bytes& der : {issuing(11, 2), issuing(12, 3), issuing(5, 4), issuing(13, 5)}) add(certificates, der);
+    NUVVALMethod::X509 x509;
+    NUVVALMethod::PKIX pkix;
+    NUVVALMethod::X509& method = kind() == Kind::PKIX ? pkix : x509;
+    method.trustPointList().push_back(&trustPoints);
+    method.certDSList().push_back(&certificates);
+    std::unique_ptr<NUVNativeValidator> validator =
+        kind() == Kind::PKIX ? std::make_unique<NUVPKIXValidator>(method) : std::make_unique<NUVNativeValidator>(method);
+    const Bytes target = CertBuilder().serial(100).subject({{"CN", "Target"}}).issuer({{"CN", "Issuing CA"}})
+                             .publicKey(key(90)).authorityKeyId(key(5).keyIdentifier()).sign(key(5));
+    const std::vector<long> path{1, 4, 100};
+    const Built untraced = build(*validator, target);
+    EXPECT_EQ(untraced.status, 0);
+    EXPECT_EQ(untraced.serials, path);
+    RecordingTrace trace(~0u, NUV_TRACE_DIAGNOSTIC);
+    const Built traced = build(*validator, target);
+    EXPECT_EQ(traced.status, 0);
+    EXPECT_EQ(traced.serials, path);
+    EXPECT_EQ(mentions(trace, "subjectKeyID, doesn't match CN=Target AuthorityKeyID."), 2u);
 }
 
 struct SecondIssuerCase {

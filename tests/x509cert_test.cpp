@@ -832,6 +832,53 @@ TEST(X509CertTest, SharedCrlEntriesServeManyThreadsAtOnce) {
     EXPECT_EQ(faults, 0);
 }
 
+// Copies of a kept certificate share its bytes. Each must keep them alive on
+// its own: after the cache has let the certificate go, after the first
+// decode is gone, and for a member copied out of a copy that is gone too;
+// also while other threads copy and destroy copies of the same bytes.
+TEST(X509CertTest, CopiesOfAKeptCertificateKeepTheirBytesAlive) {
+    auto der = [](long serial) { return CertBuilder().subject(kLeaf).issuer(kRoot).serial(serial).sign(signingKey()); };
+    auto decode = [](const Bytes& bytes) {
+        auto certificate = std::make_unique<NUVASNx509Certificate>(0);
+        NUVASNUtility::setDEREncoding(NUVASNCBuffer(bytes.data(), static_cast<uint32_t>(bytes.size())), *certificate);
+        return certificate;
+    };
+    const Bytes kept = der(1);
+    auto first = decode(kept);
+    auto copy = decode(kept);
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (size_t t = 0; t < mismatches.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i)
+                if (bytesOf(decode(kept)->get_encoding()) != kept) ++mismatches[t];
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(mismatches.size(), 0));
+    first.reset();
+    for (long other = 2; other < 100; ++other) {
+        const Bytes bytes = der(other);
+        decode(bytes);
+        decode(bytes);
+    }
+    NUVASNx500Name subject(0);
+    ASSERT_EQ(subject.copy_value(copy->subject()), 0);
+    NUVASNSubjectPublicKeyInfo key(0);
+    ASSERT_EQ(key.copy_value(copy->tbsCertificate.subjectPublicKeyInfo), 0);
+    const Bytes subjectBytes = bytesOf(copy->subject().get_encoding());
+    const Bytes keyBytes = bytesOf(copy->tbsCertificate.subjectPublicKeyInfo.get_encoding());
+    EXPECT_EQ(bytesOf(copy->get_encoding()), kept);
+    copy.reset();
+    EXPECT_EQ(bytesOf(subject.get_encoding()), subjectBytes);
+    EXPECT_EQ(bytesOf(key.get_encoding()), keyBytes);
+    const unsigned char* bits = nullptr;
+    unsigned int count = 0;
+    ASSERT_EQ(key.subjectPublicKey.get_value(bits, count), 0);
+    EXPECT_EQ(Bytes(bits, bits + count / 8), Bytes(keyBytes.end() - count / 8, keyBytes.end()));
+    EXPECT_EQ(NUVASNUtility::getRFC2253String(subject, false, NUVASNUtility::RFC2253_DEFAULT).str(),
+              NUVASNUtility::getRFC2253String(decode(kept)->subject(), false, NUVASNUtility::RFC2253_DEFAULT).str());
+}
+
 // Each constant against OpenSSL's table of the same object.
 TEST(X509CertTest, ObjectIdentifierConstantsMatchOpenSsl) {
     struct Case {

@@ -262,21 +262,34 @@ NUVValVertex* NUVNativeValidator::takePending(NUVValVertex& vertex, MyIter& it, 
 NUVValVertex* NUVNativeValidator::askSources(NUVValVertex& vertex, MyIter& it, const NUVDataSourceClones& sources,
                                              NUVDataSourceClones::const_iterator& position, bool fromTrustPoint,
                                              NUVValPath& path) {
-    const NUVASNx500Name& issuer = vertex.getCert()->getCertificate().issuer();
     NUVValVertex* found = nullptr;
     while (found == nullptr && position != sources.end() && !path.exhausted()) {
         NUVDataSource* source = *position++;
         it.pending.reset();
         it.pendingFromTrustPoint = fromTrustPoint;
+        size_t passedOver = 0;
         try {
-            it.pending.reset(source->getCertificatesBySubject(issuer));
+            it.pending.reset(queryCandidates(*source, vertex, passedOver));
         } catch (NUVException& e) {
             NUVTraceLog::exception(e);
             continue;
         }
-        if (it.pending != nullptr && path.spendCandidates(it.pending->size())) found = takePending(vertex, it, path);
+        // Candidates left out count against the budget as if refused here.
+        if (it.pending != nullptr && path.spendCandidates(it.pending->size() + passedOver))
+            found = takePending(vertex, it, path);
     }
     return found;
+}
+
+// A source may leave out the candidates whose key identifier is not the
+// one the certificate names, which couldBeMyIssuer would refuse; not while
+// the trace is to show each refusal.
+NUVASNCertificateContainer* NUVNativeValidator::queryCandidates(NUVDataSource& source, const NUVValVertex& vertex,
+                                                                size_t& passedOver) {
+    const NUVASNx500Name& issuer = vertex.getCert()->getCertificate().issuer();
+    if (vertex.getAKIDKeyId().empty() || NUVTraceLog::wants(NUV_TRACE_COMPONENT, NUV_TRACE_DIAGNOSTIC))
+        return source.getCertificatesBySubject(issuer);
+    return source.getIssuerCandidates(issuer, vertex.getAKIDKeyId(), passedOver);
 }
 
 NUVValVertex* NUVNativeValidator::searchExtras(NUVValVertex& vertex, MyIter& it,

@@ -111,6 +111,10 @@ private:
                              NUVDataSourceClones::const_iterator& position, bool fromTrustPoint, NUVValPath& path);
     NUVValVertex* searchExtras(NUVValVertex& vertex, MyIter& it, const NUVASNCertificateContainer& extra,
                                NUVValPath& path);
+    // A source's candidates for the vertex's issuer; `passedOver` counts
+    // those the source left out as refused by the key-identifier rule.
+    static NUVASNCertificateContainer* queryCandidates(NUVDataSource& source, const NUVValVertex& vertex,
+                                                       size_t& passedOver);
     // Tests one candidate and makes its vertex; null when it is refused.
     NUVValVertex* offer(NUVValVertex& vertex, std::unique_ptr<NUVASNx509Certificate> candidate,
                         bool fromTrustPoint, NUVValPath& path);

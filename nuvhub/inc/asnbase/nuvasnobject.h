@@ -139,6 +139,8 @@ protected:
     bool decodedConstructed_ = false;
 
 private:
+    // Reads the bytes a copy shares.
+    friend class NUVASNCopyScope;
     using SharedBytes = std::shared_ptr<const std::vector<unsigned char>>;
 
     // The copy of the input that the decode running on this thread reads,

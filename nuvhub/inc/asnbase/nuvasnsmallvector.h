@@ -67,6 +67,14 @@ public:
     }
     // Keeps the memory, as std::vector does.
     void clear() { size_ = 0; }
+    // Holds the elements of `other`, in one copy.
+    void assign(const NUVASNSmallVector& other) {
+        if (&other == this) return;
+        clear();
+        reserve(other.size());
+        std::copy(other.begin(), other.end(), data());
+        size_ = other.size();
+    }
 
 private:
     T inline_[N] = {};

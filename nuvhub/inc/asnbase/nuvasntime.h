@@ -31,8 +31,9 @@ protected:
     bool accepts(const unsigned char* bytes, size_t n) const override;
     // Parses the text into fields; false when it is not a time of this type.
     virtual bool parse(const unsigned char* bytes, size_t n, NUVASNTimeFields& out) const = 0;
-    // Writes the fields of `seconds` with the given layout and assigns them.
-    int assign(long seconds, bool fourDigitYear);
+    // Writes the fields with the given layout and assigns them; the caller
+    // has checked that the year is one the layout can write.
+    int assign(const NUVASNTimeFields& fields, bool fourDigitYear);
 
     // Parses text of exactly a year of `yearDigits` digits, then MMDDHHMMSS
     // and Z, into fields of a calendar time that exists. A two-digit year

@@ -2,8 +2,11 @@
 #ifndef NUVDATASOURCE_H
 #define NUVDATASOURCE_H
 
+#include <cstddef>
+
 #include "nuvstring.h"
 
+class NUVBuffer;
 class NUVASNx500Name;
 class NUVASNCertificateContainer;
 class NUVASNCRLContainer;
@@ -24,6 +27,14 @@ public:
     virtual NUVASNCRLContainer* getARLsBySubject(const NUVASNx500Name& issuer) = 0;
     virtual NUVASNCRLContainer* getCRLsBySubject(const NUVASNx500Name& issuer) = 0;
     virtual NUVASNCRLContainer* getCRLsByURL(const NUVString& url) = 0;
+    // The issuer candidates of a certificate that names its issuer's key by
+    // `keyIdentifier`: the certificates getCertificatesBySubject gives, in
+    // its order, less any whose first SubjectKeyIdentifier extension holds
+    // a readable key identifier other than `keyIdentifier` (candidates the
+    // issuer search refuses unread); `passedOver` counts those left out.
+    // This default asks getCertificatesBySubject and leaves out none.
+    virtual NUVASNCertificateContainer* getIssuerCandidates(const NUVASNx500Name& subject,
+                                                            const NUVBuffer& keyIdentifier, size_t& passedOver);
 };
 
 #endif

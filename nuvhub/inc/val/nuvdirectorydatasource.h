@@ -25,6 +25,10 @@ public:
                                             size_t maxFileBytes = kDefaultMaxFileBytes);
 
     NUVDataSource* duplicate() const override;
+    // The store's own answer: loading files adds to the store, its
+    // queries stay the store's.
+    NUVASNCertificateContainer* getIssuerCandidates(const NUVASNx500Name& subject, const NUVBuffer& keyIdentifier,
+                                                    size_t& passedOver) override;
 
     const std::vector<NUVString>& warnings() const { return warnings_; }
 

@@ -10,7 +10,9 @@
 //
 // The store keeps only DER; every query decodes fresh objects into a new
 // owning container, so what a caller receives is its own and the store
-// never hands out anything it still uses.
+// never hands out anything it still uses. It also keeps each certificate's
+// key identifier, so that an issuer search leaves out, without decoding
+// them, the certificates of the right name but another key.
 //
 // A host may add to a store (refresh its CRLs, say) while validators are
 // made from it and query it on other threads: a reader-writer lock lets
@@ -24,6 +26,7 @@
 #include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -70,6 +73,18 @@ public:
     NUVASNCRLContainer* getCRLsBySubject(const NUVASNx500Name& issuer) override;
     // The URL is matched exactly.
     NUVASNCRLContainer* getCRLsByURL(const NUVString& url) override;
+    // From the key identifiers kept. A subclass may answer
+    // getCertificatesBySubject in its own way: it is then asked through
+    // that, unless it takes this query over too (issuerCandidatesOf).
+    NUVASNCertificateContainer* getIssuerCandidates(const NUVASNx500Name& subject, const NUVBuffer& keyIdentifier,
+                                                    size_t& passedOver) override;
+
+protected:
+    // getIssuerCandidates from the key identifiers kept when this object is
+    // of the class `answering`, whose getCertificatesBySubject is the
+    // store's own; else through getCertificatesBySubject.
+    NUVASNCertificateContainer* issuerCandidatesOf(const std::type_info& answering, const NUVASNx500Name& subject,
+                                                   const NUVBuffer& keyIdentifier, size_t& passedOver);
 
 private:
     using Der = std::shared_ptr<const NUVBuffer>;
@@ -97,6 +112,9 @@ private:
         // for are encoded as they were filed, and looking their key up costs
         // less than normalising them again.
         std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> keysByEncoding;
+        // The key identifier of each certificate filed whose first
+        // SubjectKeyIdentifier extension can be read, by its stored DER.
+        std::unordered_map<const NUVBuffer*, NUVBuffer> keyIdentifiers;
         size_t certificateCount = 0;
         size_t crlCount = 0;
     };

@@ -109,7 +109,8 @@ int NUVASNComposite::copy_value(const NUVASNObject& from) {
     copy_state(from);
     emptyPermitted_ = other.emptyPermitted_;
     presentFirst_ = other.presentFirst_;
-    presentBeyond_ = other.presentBeyond_;
+    // Nearly every structure has at most 64 members, and no bits beyond.
+    if (!presentBeyond_.empty() || !other.presentBeyond_.empty()) presentBeyond_ = other.presentBeyond_;
     childrenAtEncoding_ = other.childrenAtEncoding_;
     return 0;
 }

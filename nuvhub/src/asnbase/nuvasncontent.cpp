@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "asnbase/nuvasncopyscope.h"
+
 NUVASNContent::NUVASNContent(const NUVASNContent& other) { *this = other; }
 
 NUVASNContent& NUVASNContent::operator=(const NUVASNContent& other) {
@@ -9,7 +11,7 @@ NUVASNContent& NUVASNContent::operator=(const NUVASNContent& other) {
     if (other.in_place()) {
         keep_in_place(other.data_, other.size_);
     } else {
-        store_ = other.store_;
+        store_ = NUVASNCopyScope::share(other.store_);
         data_ = other.data_;
         size_ = other.size_;
     }

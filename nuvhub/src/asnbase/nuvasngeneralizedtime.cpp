@@ -4,7 +4,7 @@ int NUVASNGeneralizedTime::set_seconds(long seconds) {
     NUVASNTimeFields f;
     from_epoch(seconds, f);
     if (f.year < 0 || f.year > 9999) return NUVASN_ERR_RANGE;
-    return assign(seconds, true);
+    return assign(f, true);
 }
 
 int NUVASNGeneralizedTime::get_value(int& year, int& month, int& day, int& hour, int& minute, int& second,

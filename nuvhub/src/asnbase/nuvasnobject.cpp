@@ -1,5 +1,7 @@
 #include "asnbase/nuvasnobject.h"
 
+#include "asnbase/nuvasncopyscope.h"
+
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -213,7 +215,7 @@ void NUVASNObject::copy_state(const NUVASNObject& from) {
     present_ = from.present_;
     valid_ = from.valid_;
     decodedConstructed_ = from.decodedConstructed_;
-    encodingStore_ = from.encodingStore_;
+    encodingStore_ = NUVASNCopyScope::share(from.encodingStore_);
     encoding_ = from.encoding_;
     encodingValid_ = from.encodingValid_;
 }

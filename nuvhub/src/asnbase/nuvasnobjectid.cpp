@@ -13,11 +13,11 @@ int NUVASNObjectID::decode_value(NUVASNCBuffer& cursor, unsigned int length) {
 
 int NUVASNObjectID::copy_value(const NUVASNObject& from) {
     int rc = NUVASNPrimitive::copy_value(from);
-    arcs_.clear();
-    if (rc != 0) return rc;
-    const auto& other = static_cast<const NUVASNObjectID&>(from);
-    arcs_.reserve(other.arcs_.size());
-    for (unsigned long arc : other.arcs_) arcs_.push_back(arc);
+    if (rc != 0) {
+        arcs_.clear();
+        return rc;
+    }
+    arcs_.assign(static_cast<const NUVASNObjectID&>(from).arcs_);
     return 0;
 }
 

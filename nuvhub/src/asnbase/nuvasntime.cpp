@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -16,6 +15,16 @@ bool digits(const unsigned char* s, size_t pos, int count, int& value) {
         value = value * 10 + (c - '0');
     }
     return true;
+}
+
+// Writes `value`, which is not negative, as `width` decimal digits, the
+// first of them dropped when it has more.
+char* put_digits(char* out, int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
 }
 
 // Range checks of the calendar fields.
@@ -48,16 +57,15 @@ bool NUVASNTime::accepts(const unsigned char* bytes, size_t n) const {
     return parse(bytes, n, parsed);
 }
 
-int NUVASNTime::assign(long seconds, bool fourDigitYear) {
-    NUVASNTimeFields f;
-    from_epoch(seconds, f);
-    char text[32];
-    int n = fourDigitYear ? std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02dZ", f.year, f.month, f.day,
-                                          f.hour, f.minute, f.second)
-                          : std::snprintf(text, sizeof text, "%02d%02d%02d%02d%02d%02dZ", f.year % 100, f.month,
-                                          f.day, f.hour, f.minute, f.second);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof text) return NUVASN_ERR_RANGE;
-    return set_content(reinterpret_cast<const unsigned char*>(text), static_cast<size_t>(n));
+// The digits are written by hand: a validation writes the current time at
+// every certificate, and formatting it with snprintf costs more than the
+// rest of the validity check.
+int NUVASNTime::assign(const NUVASNTimeFields& f, bool fourDigitYear) {
+    char text[16];
+    char* end = put_digits(text, fourDigitYear ? f.year : f.year % 100, fourDigitYear ? 4 : 2);
+    for (int field : {f.month, f.day, f.hour, f.minute, f.second}) end = put_digits(end, field, 2);
+    *end++ = 'Z';
+    return set_content(reinterpret_cast<const unsigned char*>(text), static_cast<size_t>(end - text));
 }
 
 bool NUVASNTime::parse_fields(const unsigned char* s, size_t n, int yearDigits, NUVASNTimeFields& out) {

@@ -18,7 +18,11 @@ using NUVCPTKeyPtr = NUVCPTOsslPtr<EVP_PKEY, EVP_PKEY_free>;
 
 class NUVCPTKeyCache {
 public:
-    static constexpr size_t kCapacity = 256;
+    // The issuer keys of a store of a few thousand CAs: a key, a few
+    // hundred bytes to a few kilobytes, decodes in far longer than it is
+    // looked up, and a path search that evicts the keys it needs next
+    // decodes one at nearly every certificate.
+    static constexpr size_t kCapacity = 4096;
 
     // The one cache of the process, shared by all threads.
     static NUVCPTKeyCache& instance();

@@ -147,3 +147,9 @@ bool NUVCPTSignatureScheme::configure(EVP_PKEY_CTX* context) const {
            EVP_PKEY_CTX_set_rsa_mgf1_md(context, mgf1Digest_) > 0 &&
            EVP_PKEY_CTX_set_rsa_pss_saltlen(context, saltLength_) > 0;
 }
+
+void NUVCPTSignatureScheme::appendIdentity(std::string& out) const {
+    const int fields[] = {static_cast<int>(family_), digest_ != nullptr ? EVP_MD_get_type(digest_) : 0,
+                          mgf1Digest_ != nullptr ? EVP_MD_get_type(mgf1Digest_) : 0, saltLength_};
+    out.append(reinterpret_cast<const char*>(fields), sizeof fields);
+}

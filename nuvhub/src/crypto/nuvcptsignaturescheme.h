@@ -4,6 +4,7 @@
 #define NUVCPTSIGNATURESCHEME_H
 
 #include <optional>
+#include <string>
 
 #include <openssl/evp.h>
 
@@ -22,12 +23,17 @@ public:
     // domain parameters (a DSA key may leave them to its issuer's key); an
     // EC key must name its curve.
     bool fits(const EVP_PKEY* key) const;
+    Family family() const { return family_; }
     // For EVP_DigestSignInit and EVP_DigestVerifyInit; null when the scheme
     // hashes inside the signature (Ed25519).
     const EVP_MD* digest() const { return digest_; }
-    // Sets the padding on the key context those calls made; false when the
+    // Sets the padding on the key context those calls made, or on one set
+    // up with EVP_PKEY_verify_init and given the digest; false when the
     // cryptographic library refuses it.
     bool configure(EVP_PKEY_CTX* context) const;
+    // Appends bytes that tell this scheme from every other: its family,
+    // digests and salt length.
+    void appendIdentity(std::string& out) const;
 
 private:
     NUVCPTSignatureScheme(Family family, const EVP_MD* digest) : family_(family), digest_(digest) {}

@@ -15,6 +15,7 @@
 #include "nuvcptkeycache.h"
 #include "nuvcptosslerrors.h"
 #include "nuvcptsignaturescheme.h"
+#include "nuvcptverifiercache.h"
 #include "nuvexception.h"
 #include "x509/nuvasnx509certificate.h"
 
@@ -102,6 +103,10 @@ bool NUVCPTUtility::verifyData(const NUVASNSubjectPublicKeyInfo& key, const NUVA
     std::optional<NUVCPTSignatureScheme> scheme = NUVCPTSignatureScheme::fromAlgorithm(algorithm);
     NUVASNCBuffer bytes;
     if (!scheme || !signatureBytes(signature, bytes)) return false;
+    if (scheme->family() != NUVCPTSignatureScheme::Family::Ed25519)
+        return NUVCPTVerifierCache::forThisThread().verify(key.get_encoding(), *scheme, data, bytes);
+    // Ed25519 hashes inside the signature: OpenSSL verifies it in one call
+    // over the whole data only.
     NUVCPTKeyPtr publicKey = NUVCPTKeyCache::instance().acquire(key.get_encoding());
     if (!publicKey || !scheme->fits(publicKey.get())) return false;
     DigestContextPtr context = startContext(EVP_DigestVerifyInit, *scheme, publicKey.get());

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
+#include <atomic>
 
 namespace {
 
@@ -22,13 +22,20 @@ struct ClockState {
     ClockState() {
         const char* text = std::getenv("NUV_TIME");
         if (!text || !*text) return;
-        fixed = NUVSysClock::parseRfc3339(text, value) || parseSeconds(text, value);
-        if (!fixed) std::fprintf(stderr, "NUV_TIME ignored: \"%s\" is neither an RFC 3339 time nor seconds\n", text);
+        time_t seconds = 0;
+        if (NUVSysClock::parseRfc3339(text, seconds) || parseSeconds(text, seconds)) {
+            value = seconds;
+            fixed = true;
+            return;
+        }
+        std::fprintf(stderr, "NUV_TIME ignored: \"%s\" is neither an RFC 3339 time nor seconds\n", text);
     }
 
-    std::mutex lock;
-    bool fixed = false;
-    time_t value = 0;
+    // Read at every validity check of every thread: atomics rather than a
+    // lock that all of them would take. The value is stored before the
+    // flag that makes it the time.
+    std::atomic<bool> fixed = false;
+    std::atomic<time_t> value = 0;
 };
 
 ClockState& state() {
@@ -73,22 +80,17 @@ bool readOffset(const char*& text, long& offset) {
 
 time_t NUVSysClock::now() {
     ClockState& clock = state();
-    const std::lock_guard<std::mutex> guard(clock.lock);
-    return clock.fixed ? clock.value : std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    if (clock.fixed.load(std::memory_order_acquire)) return clock.value.load(std::memory_order_relaxed);
+    return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
 }
 
 void NUVSysClock::setFixedTime(time_t seconds) {
     ClockState& clock = state();
-    const std::lock_guard<std::mutex> guard(clock.lock);
-    clock.fixed = true;
-    clock.value = seconds;
+    clock.value.store(seconds, std::memory_order_relaxed);
+    clock.fixed.store(true, std::memory_order_release);
 }
 
-void NUVSysClock::clearFixedTime() {
-    ClockState& clock = state();
-    const std::lock_guard<std::mutex> guard(clock.lock);
-    clock.fixed = false;
-}
+void NUVSysClock::clearFixedTime() { state().fixed.store(false, std::memory_order_release); }
 
 bool NUVSysClock::parseRfc3339(const char* text, time_t& seconds) {
     if (!text) return false;

@@ -48,6 +48,12 @@ NUVDirectoryDataSource NUVDirectoryDataSource::fromFiles(const std::vector<std::
     return source;
 }
 
+NUVASNCertificateContainer* NUVDirectoryDataSource::getIssuerCandidates(const NUVASNx500Name& subject,
+                                                                        const NUVBuffer& keyIdentifier,
+                                                                        size_t& passedOver) {
+    return issuerCandidatesOf(typeid(NUVDirectoryDataSource), subject, keyIdentifier, passedOver);
+}
+
 NUVDataSource* NUVDirectoryDataSource::duplicate() const { return new NUVDirectoryDataSource(*this); }
 
 void NUVDirectoryDataSource::loadPath(const std::string& path) {

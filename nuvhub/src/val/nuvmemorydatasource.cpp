@@ -130,6 +130,23 @@ CrlScope scopeOf(const NUVASNCertificateList& crl, NUVASNXIssuingDistributionPoi
     return scope;
 }
 
+// The key identifier of the certificate's first SubjectKeyIdentifier
+// extension, read as the issuer search reads it: the extension value's
+// contents decoded as one OCTET STRING. False when there is none or it
+// cannot be read; the search then judges the certificate itself.
+bool readKeyIdentifier(const NUVASNx509Certificate& certificate, NUVBuffer& keyIdentifier) {
+    const NUVASNx509Extension* extension =
+        findExtension(certificate.extensions(), NUVASNOID::VALUE_SubjectKeyIdentifier);
+    const unsigned char* bytes = nullptr;
+    unsigned int length = 0;
+    if (extension == nullptr || extension->extnValue.get_value(bytes, length) != 0) return false;
+    NUVASNOctetString value(0);
+    NUVASNCBuffer cursor(bytes, length);
+    if (value.read(cursor) != 0 || value.get_value(bytes, length) != 0) return false;
+    keyIdentifier = NUVBuffer(bytes, length);
+    return true;
+}
+
 // Fresh objects decoded from stored DER, in a container the caller owns.
 template <class Container, class Object>
 Container* decodeAll(const std::vector<std::shared_ptr<const NUVBuffer>>& ders) {
@@ -172,10 +189,13 @@ bool NUVMemoryDataSource::addCertificate(const NUVASNCBuffer& der) {
     NUVASNUtility::setDEREncoding(der, certificate);
     const Der stored = std::make_shared<const NUVBuffer>(der);
     const std::string serialHex = serialHexOf(certificate);
+    NUVBuffer keyIdentifier;
+    const bool identified = readKeyIdentifier(certificate, keyIdentifier);
     const std::unique_lock<std::shared_mutex> writing(lock_);
     if (!file(filed_.certsBySubject, fileKey(certificate.subject()), stored)) return false;
     file(filed_.certsByIssuerSerial, serialKey(fileKey(certificate.issuer()), serialHex), stored);
     filed_.certificates.push_back(stored);
+    if (identified) filed_.keyIdentifiers.emplace(stored.get(), std::move(keyIdentifier));
     ++filed_.certificateCount;
     return true;
 }
@@ -249,6 +269,32 @@ NUVASNCertificateContainer* NUVMemoryDataSource::getCertificatesBySubject(const 
     }
     return decodeAll<NUVASNCertificateContainer, NUVASNx509Certificate>(
         filedUnder(&Filed::certsBySubject, [&] { return findKey(subject); }));
+}
+
+NUVASNCertificateContainer* NUVMemoryDataSource::getIssuerCandidates(const NUVASNx500Name& subject,
+                                                                     const NUVBuffer& keyIdentifier,
+                                                                     size_t& passedOver) {
+    return issuerCandidatesOf(typeid(NUVMemoryDataSource), subject, keyIdentifier, passedOver);
+}
+
+NUVASNCertificateContainer* NUVMemoryDataSource::issuerCandidatesOf(const std::type_info& answering,
+                                                                    const NUVASNx500Name& subject,
+                                                                    const NUVBuffer& keyIdentifier,
+                                                                    size_t& passedOver) {
+    if (typeid(*this) != answering) return NUVDataSource::getIssuerCandidates(subject, keyIdentifier, passedOver);
+    passedOver = 0;
+    std::vector<Der> wanted;
+    {
+        const std::shared_lock<std::shared_mutex> reading(lock_);
+        for (const Der& der : lookup(filed_.certsBySubject, findKey(subject))) {
+            const auto found = filed_.keyIdentifiers.find(der.get());
+            if (found != filed_.keyIdentifiers.end() && found->second.compare(keyIdentifier) != 0)
+                ++passedOver;
+            else
+                wanted.push_back(der);
+        }
+    }
+    return decodeAll<NUVASNCertificateContainer, NUVASNx509Certificate>(wanted);
 }
 
 NUVASNCertificateContainer* NUVMemoryDataSource::getCertificatesByIssuerAndSerial(const NUVASNx500Name& issuer,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "asnbase/nuvasncopyscope.h"
 #include "x509/nuvasnx509certificate.h"
 
 namespace {
@@ -19,12 +20,35 @@ NUVASNCertificateCache& NUVASNCertificateCache::instance() {
 NUVASNCertificateCache::NUVASNCertificateCache() : certificates_(kCapacity) {}
 
 bool NUVASNCertificateCache::copyInto(const NUVASNCBuffer& encoding, NUVASNx509Certificate& certificate) {
+    thread_local Recent recent;
+    const NUVASNx509Certificate* held = lookUp(encoding, recent);
+    if (held == nullptr) return false;
+    NUVASNCopyScope scope(*held);
+    return certificate.copy_value(*held) == 0;
+}
+
+const NUVASNx509Certificate* NUVASNCertificateCache::lookUp(const NUVASNCBuffer& encoding, Recent& recent) {
+    if (const NUVASNx509Certificate* found = recent.find(encoding)) return found;
     Held held;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (Held* found = certificates_.find(keyOf(encoding))) held = *found;
     }
-    return held && certificate.copy_value(*held) == 0;
+    if (!held) return nullptr;
+    recent.add(held);
+    return held.get();
+}
+
+const NUVASNx509Certificate* NUVASNCertificateCache::Recent::find(const NUVASNCBuffer& encoding) const {
+    for (size_t i = 0; i < kSize; ++i)
+        if (held[i] && NUVASNCBuffer::compare(encodings[i], encoding) == 0) return held[i].get();
+    return nullptr;
+}
+
+void NUVASNCertificateCache::Recent::add(Held certificate) {
+    encodings[next] = certificate->get_encoding();
+    held[next] = std::move(certificate);
+    next = (next + 1) % kSize;
 }
 
 void NUVASNCertificateCache::remember(const NUVASNCBuffer& encoding, const NUVASNx509Certificate& certificate) {
@@ -35,10 +59,14 @@ void NUVASNCertificateCache::remember(const NUVASNCBuffer& encoding, const NUVAS
         std::lock_guard<std::mutex> lock(mutex_);
         if (!seenLately(hash)) return;
     }
-    auto copy = std::make_shared<NUVASNx509Certificate>(0);
+    auto copy = std::make_unique<NUVASNx509Certificate>(0);
+    NUVASNCopyScope scope(certificate);
     if (copy->copy_value(certificate) != 0) return;
+    // Not make_shared: the count, which every copy taken from the cache
+    // changes, then lives apart from the certificate that all of them read.
+    Held held(std::move(copy));
     std::lock_guard<std::mutex> lock(mutex_);
-    certificates_.insert(keyOf(encoding), std::move(copy));
+    certificates_.insert(keyOf(encoding), std::move(held));
 }
 
 size_t NUVASNCertificateCache::TailHash::operator()(std::string_view encoding) const {

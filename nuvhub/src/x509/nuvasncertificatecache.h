@@ -54,7 +54,23 @@ private:
     // eviction meanwhile does not destroy it.
     using Held = std::shared_ptr<const NUVASNx509Certificate>;
 
+    // The certificates this thread copied last, each with a view of its
+    // encoding: copies of them need neither the lock nor a reference
+    // counted where every thread counts. They stay alive, evicted or not,
+    // until this thread copies others.
+    struct Recent {
+        static constexpr size_t kSize = 8;
+        std::array<Held, kSize> held;
+        std::array<NUVASNCBuffer, kSize> encodings;
+        size_t next = 0;
+        const NUVASNx509Certificate* find(const NUVASNCBuffer& encoding) const;
+        void add(Held certificate);
+    };
+
     NUVASNCertificateCache();
+    // The certificate held for the encoding, from this thread's recent ones
+    // or else from the cache; null when none is held.
+    const NUVASNx509Certificate* lookUp(const NUVASNCBuffer& encoding, Recent& recent);
     // Under the lock: whether the hash is among those of the recent
     // decodes; it becomes the most recent either way.
     bool seenLately(uint64_t hash);

@@ -137,7 +137,11 @@ void append_attribute(std::string& out, const NUVASNAttributeTypeAndValue& attri
 
 }  // namespace
 
+// The encoding an object keeps is copied out once; one is written afresh
+// only when the object keeps none.
 NUVBuffer NUVASNUtility::getDEREncoding(const NUVASNObject& object) {
+    const NUVASNCBuffer kept = object.get_encoding();
+    if (kept.length != 0) return NUVBuffer(kept.data, kept.length);
     NUVASNBuffer out;
     int rc = object.write(out);
     if (rc != 0) NUV_THROW(NUVASNException, rc, NUVString("Cannot encode ") + object.getRTTI());
