@@ -2,6 +2,7 @@
 
 #include "crypto/nuvcptutility.h"
 #include "nuvasnrequire.h"
+#include "nuvasnutility.h"
 #include "nuvexception.h"
 #include "nuvtracescope.h"
 #include "x509/nuvasnoid.h"
@@ -64,10 +65,10 @@ void NUVASNOcspRequest::generateSingleSignedRequest(const NUVASNx509Certificate&
     // directoryName form.
     NUVASNGeneralName& requestor = tbsRequest.requestorName.inner;
     requireASN(requestor.select(NUVASNGeneralName::DIRECTORY_NAME));
-    requireCopyASN(signer.subject(), requestor.directoryName.inner);
+    NUVASNUtility::setDEREncoding(NUVASNUtility::getDEREncoding(signer.subject()), requestor.directoryName.inner);
     NUVASNBuffer signedData;
     requireASN(tbsRequest.write(signedData));
     NUVASNOcspSignature& signature = optionalSignature.inner;
     NUVCPTUtility::signData(key, signatureAlgorithm, signedData, signature.signature, factory);
-    requireCopyASN(signatureAlgorithm, signature.signatureAlgorithm);
+    NUVASNUtility::setDEREncoding(NUVASNUtility::getDEREncoding(signatureAlgorithm), signature.signatureAlgorithm);
 }

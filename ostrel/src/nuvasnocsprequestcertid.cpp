@@ -4,6 +4,7 @@
 
 #include "crypto/nuvcptalgorithmfactory.h"
 #include "nuvasnrequire.h"
+#include "nuvasnutility.h"
 #include "nuvexception.h"
 #include "nuvtracescope.h"
 #include "nuvvalerrors.h"
@@ -60,8 +61,8 @@ void NUVASNOcspRequestCertID::generateCertID(const NUVASNx509Certificate& subjec
                                              const NUVASNAlgorithmID& algorithm,
                                              const NUVCPTAlgorithmFactory& factory) {
     NUV_TRACE_SCOPE("NUVASNOcspRequestCertID::generateCertID");
-    requireCopyASN(algorithm, hashAlgorithm);
-    requireCopyASN(subject.serial(), serialNumber);
+    NUVASNUtility::setDEREncoding(NUVASNUtility::getDEREncoding(algorithm), hashAlgorithm);
+    NUVASNUtility::setDEREncoding(NUVASNUtility::getDEREncoding(subject.serial()), serialNumber);
     const std::unique_ptr<NUVCPTDigest> digest = makeDigest(hashAlgorithm.algorithm, factory);
     // The name as the subject certificate names its issuer, which need not
     // be encoded as the issuer certificate's subject is.

@@ -7,14 +7,7 @@
 #ifndef NUVASNREQUIRE_H
 #define NUVASNREQUIRE_H
 
-class NUVASNObject;
-
 // Throws NUVASNException with `rc` as its code when `rc` is not 0.
 void requireASN(int rc, const char* file = __builtin_FILE(), unsigned int line = __builtin_LINE());
-
-// Makes `to` an exact copy of `from`: `from` is encoded and the encoding
-// decoded into `to`. A failure of either step is thrown as requireASN does.
-void requireCopyASN(const NUVASNObject& from, NUVASNObject& to, const char* file = __builtin_FILE(),
-                    unsigned int line = __builtin_LINE());
 
 #endif

@@ -5,6 +5,7 @@
 #include "nuvasnocspbasicresponse.h"
 #include "nuvasnocspresponse.h"
 #include "nuvasnrequire.h"
+#include "nuvasnutility.h"
 #include "nuvexception.h"
 #include "nuvnativevalidator.h"
 #include "nuvtracelog.h"
@@ -192,7 +193,7 @@ bool NUVOcspSignerSearch::validatedBy(NUVNativeValidator& copy, const NUVASNx509
 std::unique_ptr<NUVASNCertificateContainer> NUVOcspSignerSearch::issuerContainer() const {
     auto container = std::make_unique<NUVASNCertificateContainer>(NUV_OWNING);
     auto copy = std::make_unique<NUVASNx509Certificate>(0);
-    requireCopyASN(issuer_, *copy);
+    NUVASNUtility::setDEREncoding(NUVASNUtility::getDEREncoding(issuer_), *copy);
     container->push_back(copy.release());
     return container;
 }
