@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 
@@ -62,7 +64,58 @@ void listOthers(CrlBuilder& builder, size_t count) {
     }
 }
 
+struct Maker {
+    std::string name;
+    // The chain, or null with the reason it is missing.
+    std::unique_ptr<BenchChain> (*make)(std::string& why);
+};
+
+const std::vector<Maker>& makers() {
+    static const std::vector<Maker> all{
+        {"pkits-4.1.1", [](std::string& why) { return BenchChain::pkits411(why); }},
+        {"ecdsa-p256-4", [](std::string&) { return BenchChain::ecdsaP256(4); }},
+        {"pkits-4.1.1+crls", [](std::string& why) { return BenchChain::pkits411(why, true); }},
+        {"ecdsa-p256-3", [](std::string&) { return BenchChain::ecdsaP256(3); }},
+        {"ecdsa-p256-3+crl-1k", [](std::string&) { return BenchChain::ecdsaP256(3, 1000); }},
+        {"ecdsa-p256-3+crl-10k", [](std::string&) { return BenchChain::ecdsaP256(3, 10000); }},
+        {"ecdsa-p256-3+crl-100k", [](std::string&) { return BenchChain::ecdsaP256(3, 100000); }},
+    };
+    return all;
+}
+
 }  // namespace
+
+const std::vector<std::string>& BenchChain::names() {
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> names;
+        for (const Maker& maker : makers()) names.push_back(maker.name);
+        return names;
+    }();
+    return all;
+}
+
+BenchChain* BenchChain::named(const std::string& name, std::string& why) {
+    struct Made {
+        std::unique_ptr<BenchChain> chain;
+        std::string why;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Made> made;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = made.find(name);
+    if (found == made.end()) {
+        Made result;
+        result.why = "no chain named " + name;
+        for (const Maker& maker : makers())
+            if (maker.name == name) {
+                result.why.clear();
+                result.chain = maker.make(result.why);
+            }
+        found = made.emplace(name, std::move(result)).first;
+    }
+    why = found->second.why;
+    return found->second.chain.get();
+}
 
 std::unique_ptr<BenchChain> BenchChain::pkits411(std::string& why, bool withCrls) {
     const std::filesystem::path pkits(NUV_PKITS_DIR);
@@ -180,13 +233,20 @@ EVP_PKEY* BenchChain::keyOfSubject(const X509_NAME* subject) const {
 
 BenchChain::~BenchChain() = default;
 
-int BenchChain::validate(Validator kind) {
-    return validators_[kind == Validator::PKIX ? 1 : 0]->validateCertificateChain(*chain_);
+int BenchChain::validate(Validator kind) { return validate(*validators_[kind == Validator::PKIX ? 1 : 0]); }
+
+int BenchChain::buildPath(Validator kind) { return buildPath(*validators_[kind == Validator::PKIX ? 1 : 0]); }
+
+std::unique_ptr<NUVNativeValidator> BenchChain::makeValidator(Validator kind) const {
+    if (kind == Validator::PKIX) return std::make_unique<NUVPKIXValidator>(pkix_);
+    return std::make_unique<NUVNativeValidator>(x509_);
 }
 
-int BenchChain::buildPath(Validator kind) {
+int BenchChain::validate(NUVNativeValidator& validator) const { return validator.validateCertificateChain(*chain_); }
+
+int BenchChain::buildPath(NUVNativeValidator& validator) const {
     const NUVASNx509Certificate& leaf = *chain_->at(static_cast<unsigned int>(der_.size() - 1));
-    return validators_[kind == Validator::PKIX ? 1 : 0]->validateCertificate(leaf, nullptr);
+    return validator.validateCertificate(leaf, nullptr);
 }
 
 int BenchChain::verifyWithOpenssl(bool decodeLeaf) const {
@@ -199,7 +259,7 @@ int BenchChain::verifyWithOpenssl(bool decodeLeaf) const {
     return X509_STORE_CTX_get_error(context.get());
 }
 
-int BenchChain::verifySignatures() const {
+int BenchChain::verifySignaturesPerCall() const {
     OsslPtr<EVP_MD_CTX, EVP_MD_CTX_free> context(EVP_MD_CTX_new());
     for (size_t i = 0; i < signed_.size(); ++i) {
         const Signed& item = signed_[i];
@@ -210,4 +270,11 @@ int BenchChain::verifySignatures() const {
         EVP_MD_CTX_reset(context.get());
     }
     return 0;
+}
+
+std::unique_ptr<PreparedFloor> BenchChain::prepareFloor() const {
+    std::vector<PreparedFloor::Part> parts;
+    for (const Signed& item : signed_)
+        parts.push_back({&item.tbs, &item.signature, EVP_MD_get0_name(item.digest), item.issuerKey});
+    return std::make_unique<PreparedFloor>(parts);
 }

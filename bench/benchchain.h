@@ -19,6 +19,7 @@
 #include <openssl/x509_vfy.h>
 
 #include "nuvvalmethod.h"
+#include "preparedfloor.h"
 #include "support/osslfree.h"
 #include "support/testder.h"
 #include "val/nuvmemorydatasource.h"
@@ -35,6 +36,12 @@ public:
     // PKITS and inside the fixture builder's default validity.
     static constexpr time_t kValidationTime = 1590969600;
 
+    // The names of the chains the benchmarks time, in the order they run.
+    static const std::vector<std::string>& names();
+    // The chain of that name, made on its first use so that a filtered run
+    // makes only the chains it times, and kept for the rest of the run; or
+    // null, with the reason, when it cannot be made. Any thread may ask.
+    static BenchChain* named(const std::string& name, std::string& why);
     // The chain of PKITS case 4.1.1, with its two CRLs when asked, or
     // nothing (with the reason) when the PKITS files are not there.
     static std::unique_ptr<BenchChain> pkits411(std::string& why, bool withCrls = false);
@@ -54,10 +61,19 @@ public:
     // validateCertificate of the end entity: the path is built from the
     // trust-point store and a certificate store holding the intermediates.
     int buildPath(Validator kind);
+    // A validator of the kind of the chain's own, for one thread: over the
+    // same stores, which all threads share.
+    std::unique_ptr<NUVNativeValidator> makeValidator(Validator kind) const;
+    int validate(NUVNativeValidator& validator) const;
+    int buildPath(NUVNativeValidator& validator) const;
     // X509_verify_cert with the leaf decoded afresh, as a caller handing
     // over received bytes does, or with the leaf decoded once beforehand.
     int verifyWithOpenssl(bool decodeLeaf) const;
-    int verifySignatures() const;
+    // The bare signature verifications with a verification context set up
+    // at each call, as EVP_DigestVerifyInit and EVP_DigestVerify do it.
+    int verifySignaturesPerCall() const;
+    // The same verifications on contexts prepared once, for one thread.
+    std::unique_ptr<PreparedFloor> prepareFloor() const;
 
 private:
     struct Signed {

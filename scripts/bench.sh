@@ -4,11 +4,17 @@
 # five interleaved repetitions, the one least disturbed by other work on the
 # machine) and, for a benchmark named <group>/<chain>/<engine>, its ratio to
 # the openssl and the floor figures of the same chain (the floor: the bare
-# signature verifications the chain needs) and, for a chain named
-# <chain>+<crls> (the chain with revocation checked against those CRLs),
-# its ratio to the same engine on <chain> without revocation. A validation
-# of ours above twice its floor is marked. Extra arguments go to nuvbench,
-# e.g. --benchmark_filter=Chain.
+# signature verifications the chain needs, on contexts prepared once) and,
+# for a chain named <chain>+<crls> (the chain with revocation checked
+# against those CRLs), its ratio to the same engine on <chain> without
+# revocation. A validation of ours above twice its floor is marked. The
+# threads benchmarks follow in a table of their own: validations per second
+# of all threads together at each thread count (the best repetition), the
+# scaling factor at the most threads (that rate over the rate of one
+# thread) and the CPU time a validation took with one thread and with the
+# most: a busy machine lowers the scaling, contention between the threads
+# raises the CPU time. Extra arguments go to nuvbench, e.g.
+# --benchmark_filter=Chain.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,10 +33,14 @@ build/bin/nuvbench "${options[@]}" --benchmark_list_tests >build/bench.order
 
 python3 - "$report" build/bench.order <<'PYTHON'
 import json
+import re
 import sys
 
 to_us = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+threaded = re.compile(r"^Threads/(.+)/real_time/threads:(\d+)$")
 figures = {}
+rates = {}
+cpu = {}
 skipped = {}
 for run in json.load(open(sys.argv[1]))["benchmarks"]:
     name = run.get("run_name", run["name"])
@@ -39,6 +49,10 @@ for run in json.load(open(sys.argv[1]))["benchmarks"]:
     elif run.get("run_type") == "iteration":
         value = run["real_time"] * to_us[run["time_unit"]]
         figures[name] = min(value, figures.get(name, value))
+        if "items_per_second" in run:
+            rates[name] = max(run["items_per_second"], rates.get(name, 0))
+            used = run["cpu_time"] * to_us[run["time_unit"]]
+            cpu[name] = min(used, cpu.get(name, used))
 
 def reference(chain, engine):
     for name, value in figures.items():
@@ -48,7 +62,10 @@ def reference(chain, engine):
     return None
 
 print(f"{'benchmark':<60} {'us':>10} {'/openssl':>9} {'/floor':>8} {'/no-rev':>8}")
-for name in open(sys.argv[2]).read().split():
+order = open(sys.argv[2]).read().split()
+for name in order:
+    if threaded.match(name):
+        continue
     if name in skipped:
         print(f"{name:<60} {'skipped: ' + skipped[name]}")
         continue
@@ -64,10 +81,34 @@ for name in open(sys.argv[2]).read().split():
             ratios[0] = f"{value / openssl:.2f}"
         if floor and parts[2] != "floor":
             ratios[1] = f"{value / floor:.2f}"
-            if not parts[2].startswith("openssl") and value > 2 * floor:
+            if not parts[2].startswith(("openssl", "floor")) and value > 2 * floor:
                 mark = "  > 2x floor"
         unrevoked = reference(parts[1].split("+")[0], parts[2]) if "+" in parts[1] else None
         if unrevoked:
             ratios[2] = f"{value / unrevoked:.2f}"
     print(f"{name:<60} {value:>10.1f} {ratios[0]:>9} {ratios[1]:>8} {ratios[2]:>8}{mark}")
+
+rows = {}
+for name in order:
+    match = threaded.match(name)
+    if match:
+        rows.setdefault(match.group(1), []).append((int(match.group(2)), name))
+if rows:
+    counts = sorted({n for row in rows.values() for n, _ in row})
+    most = counts[-1]
+    print()
+    print(f"Threads: validations per second, all threads together; scaling at {most} threads; "
+          f"CPU us per validation")
+    header = "".join(f"{str(n) + ' thr':>10}" for n in counts)
+    print(f"{'chain/engine':<36}{header} {'scaling':>9} {'cpu@1':>8} {'cpu@' + str(most):>8}")
+    for row, runs in rows.items():
+        by_count = dict(runs)
+        if any(name in skipped for _, name in runs):
+            print(f"{row:<36} skipped: {skipped[next(name for _, name in runs if name in skipped)]}")
+            continue
+        cells = "".join(f"{rates.get(by_count.get(n), 0):>10.0f}" for n in counts)
+        one, full = rates.get(by_count.get(1)), rates.get(by_count.get(most))
+        scaling = f"{full / one:.2f}x" if one and full else ""
+        used = [cpu.get(by_count.get(n)) for n in (1, most)]
+        print(f"{row:<36}{cells} {scaling:>9} " + " ".join(f"{u:>8.1f}" if u else f"{'':>8}" for u in used))
 PYTHON
