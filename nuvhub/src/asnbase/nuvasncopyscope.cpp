@@ -5,7 +5,8 @@
 #include "asnbase/nuvasnobject.h"
 
 namespace {
-thread_local NUVASNCopyScope* t_scope = nullptr;
+// In the static TLS block, as the decoder's own words (nuvasnobject.cpp).
+[[gnu::tls_model("initial-exec")]] thread_local NUVASNCopyScope* t_scope = nullptr;
 }  // namespace
 
 NUVASNCopyScope::NUVASNCopyScope(const NUVASNObject& source)

@@ -9,10 +9,14 @@
 #include <unordered_map>
 
 namespace {
-thread_local int t_depth = 0;
+// The library is linked by its programs, never opened later, so its
+// thread-local words live in the static TLS block: a load from the thread
+// pointer instead of a call at every decoded and copied member.
+[[gnu::tls_model("initial-exec")]] thread_local int t_depth = 0;
 // The copy of the input that the outermost decode running on this thread
 // reads, or null.
-thread_local const std::shared_ptr<const std::vector<unsigned char>>* t_input = nullptr;
+[[gnu::tls_model("initial-exec")]] thread_local const std::shared_ptr<const std::vector<unsigned char>>* t_input =
+    nullptr;
 
 // Makes a copy of the input current while the decode of its element runs.
 struct InputScope {
