@@ -9,9 +9,10 @@
 #include <unordered_map>
 
 namespace {
-// The library is linked by its programs, never opened later, so its
-// thread-local words live in the static TLS block: a load from the thread
-// pointer instead of a call at every decoded and copied member.
+// The decoder's thread-local words live in the static TLS block: a load
+// from the thread pointer instead of a call at every decoded and copied
+// member. They are a few words, which fit the room glibc keeps there for a
+// library opened by dlopen as well.
 [[gnu::tls_model("initial-exec")]] thread_local int t_depth = 0;
 // The copy of the input that the outermost decode running on this thread
 // reads, or null.
