@@ -32,7 +32,7 @@ public:
     void display(std::ostream& out) const override;
     const char* getRTTI() const override;
 
-    int copy_value(const NUVASNObject& from) override;
+    int copy_from(const NUVASNObject& from) override;
 
     // Appends a member at the end of the child array; ownership stays with the caller.
     virtual int register_child(NUVASNObject* child);

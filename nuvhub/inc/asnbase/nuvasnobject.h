@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <typeinfo>
 #include <vector>
 
 #include "nuvasncbuffer.h"
@@ -36,7 +37,7 @@ public:
     virtual void invalidate_value();
     virtual void set_value_valid();
     // True when `other` is an object of the same ASN.1 class.
-    virtual bool check_type(const NUVASNObject& other) const;
+    bool check_type(const NUVASNObject& other) const { return typeid(*this) == typeid(other); }
     // Sets a DEFAULT member to its default value.
     virtual int set_default_value();
     // Appends the complete encoding (identifier, length, contents).
@@ -96,9 +97,17 @@ public:
     // class built the same way, exactly as if it had decoded the bytes
     // `from` decoded: the same members present, the same cached encodings.
     // The two then share the bytes they view, which never change, and are
-    // otherwise independent. NUVASN_ERR_TAG when the classes differ; an
-    // object that does not match `from` in shape is left empty.
-    virtual int copy_value(const NUVASNObject& from);
+    // otherwise independent. NUVASN_ERR_TAG, leaving the object as it was,
+    // when the classes differ; an object that does not match `from` in
+    // shape is left empty.
+    int copy_value(const NUVASNObject& from) {
+        if (!check_type(from)) return NUVASN_ERR_TAG;
+        // A list would drop the very elements it is to copy from itself.
+        return &from == this ? 0 : copy_from(from);
+    }
+    // copy_value from another object whose class is known to be this one's:
+    // a member of a structure copied from a structure of the same class.
+    virtual int copy_from(const NUVASNObject& from);
 
     // Decodes one element at the cursor into `target` as read() does. When
     // the bytes lie inside `input`, the decoded members view them there

@@ -96,10 +96,7 @@ const char* NUVASNComposite::getRTTI() const { return "NUVASNComposite"; }
 
 // The members first: replacing a list's elements drops the cached
 // encodings that the composite's own state then restores.
-int NUVASNComposite::copy_value(const NUVASNObject& from) {
-    if (!check_type(from)) return NUVASN_ERR_TAG;
-    // A list would drop the very elements it is to copy.
-    if (&from == this) return 0;
+int NUVASNComposite::copy_from(const NUVASNObject& from) {
     const auto& other = static_cast<const NUVASNComposite&>(from);
     int rc = copy_members(other);
     if (rc != 0) {

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
-#include <typeinfo>
 #include <unordered_map>
 
 namespace {
@@ -70,7 +69,6 @@ void NUVASNObject::invalidate_value() {
 
 void NUVASNObject::set_value_valid() { valid_ = true; }
 
-bool NUVASNObject::check_type(const NUVASNObject& other) const { return typeid(*this) == typeid(other); }
 
 int NUVASNObject::set_default_value() { return NUVASN_ERR_NOT_ALLOWED; }
 
@@ -207,9 +205,8 @@ int NUVASNObject::write(NUVASNBuffer& out) const {
     return 0;
 }
 
-int NUVASNObject::copy_value(const NUVASNObject& from) {
-    if (!check_type(from)) return NUVASN_ERR_TAG;
-    if (&from != this) copy_state(from);
+int NUVASNObject::copy_from(const NUVASNObject& from) {
+    copy_state(from);
     return 0;
 }
 
