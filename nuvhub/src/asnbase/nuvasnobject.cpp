@@ -60,7 +60,10 @@ NUVASNObject::~NUVASNObject() {
 
 int NUVASNObject::check_valid(bool) { return is_valid() ? 0 : NUVASN_ERR_INVALID; }
 
-void NUVASNObject::invalidate_encoding() { encodingValid_ = false; }
+void NUVASNObject::invalidate_encoding() {
+    encodingValid_ = false;
+    mark_holders_changed();
+}
 
 void NUVASNObject::invalidate_value() {
     valid_ = false;
@@ -130,7 +133,7 @@ void NUVASNObject::clear_state() {
 void NUVASNObject::normalize() {}
 bool NUVASNObject::is_optional() const { return optional_; }
 bool NUVASNObject::is_defaultable() const { return false; }
-bool NUVASNObject::is_encoding_valid() const { return encodingValid_; }
+bool NUVASNObject::is_encoding_valid() const { return encodingValid_ && !memberChanged_; }
 const NUVASNObject* NUVASNObject::get_default_value() const { return nullptr; }
 bool NUVASNObject::is_default_value() const { return false; }
 bool NUVASNObject::is_valid() const { return valid_; }
@@ -218,7 +221,8 @@ void NUVASNObject::copy_state(const NUVASNObject& from) {
     decodedConstructed_ = from.decodedConstructed_;
     encodingStore_ = NUVASNCopyScope::share(from.encodingStore_);
     encoding_ = from.encoding_;
-    encodingValid_ = from.encodingValid_;
+    encodingValid_ = from.encodingValid_ && !from.memberChanged_;
+    memberChanged_ = false;
 }
 
 int NUVASNObject::set_optional(bool optional) {
@@ -257,6 +261,7 @@ void NUVASNObject::keep_encoding(const unsigned char* start, const unsigned char
     }
     encoding_ = NUVASNCBuffer(start, length);
     encodingValid_ = true;
+    memberChanged_ = false;
     note_encoded();
 }
 
