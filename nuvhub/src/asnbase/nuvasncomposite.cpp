@@ -44,10 +44,12 @@ bool NUVASNComposite::is_constructed() const { return true; }
 bool NUVASNComposite::should_generate_constructed() const { return true; }
 
 // Members that still carry a mark hold marked members of their own, which
-// are settled in turn; unmarked members have none.
+// are settled in turn; unmarked members have none. Members that another
+// owner holds (entries shared between lists) are not this composite's to
+// settle, and other threads may read them.
 void NUVASNComposite::note_encoded() {
     for (NUVASNObject* child : children_) {
-        if (child == nullptr || !child->memberChanged_) continue;
+        if (child == nullptr || child->holder_ != this || !child->memberChanged_) continue;
         child->memberChanged_ = false;
         child->note_encoded();
     }
