@@ -884,7 +884,7 @@ TEST(X509CertTest, CopiesOfAKeptCertificateKeepTheirBytesAlive) {
 // after any change deep inside them: the same bytes as the same change
 // made to a decode that is then encoded from its values alone. Each change
 // is made after the encodings have been read once.
-TEST(X509CertTest, ChangesToACopiedCertificateShowInItsEncoding) {
+TEST(X509CertTest, ChangesDeepInsideADecodedOrCopiedCertificateShowInItsEncoding) {
     using Change = std::function<int(NUVASNx509Certificate&)>;
     const Bytes printable = TestDer::text(0x13, "Changed");  // a PrintableString
     const NUVASNCBuffer printableView(printable.data(), static_cast<uint32_t>(printable.size()));
