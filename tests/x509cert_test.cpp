@@ -879,6 +879,96 @@ TEST(X509CertTest, CopiesOfAKeptCertificateKeepTheirBytesAlive) {
               NUVASNUtility::getRFC2253String(decode(kept)->subject(), false, NUVASNUtility::RFC2253_DEFAULT).str());
 }
 
+// A decoded certificate, and a copy of one, whose cached encodings come
+// from the certificate it was copied from, encode their current value
+// after any change deep inside them: the same bytes as the same change
+// made to a decode that is then encoded from its values alone. Each change
+// is made after the encodings have been read once.
+TEST(X509CertTest, ChangesDeepInsideADecodedOrCopiedCertificateShowInItsEncoding) {
+    using Change = std::function<int(NUVASNx509Certificate&)>;
+    const Bytes printable = TestDer::text(0x13, "Changed");  // a PrintableString
+    const NUVASNCBuffer printableView(printable.data(), static_cast<uint32_t>(printable.size()));
+    const unsigned char bits[] = {0xA5};
+    const unsigned char octets[] = {0x04, 0x01, 0x07};
+    const struct {
+        const char* name;
+        Change change;
+    } cases[] = {
+        {"nested value of a name attribute",
+         [&](NUVASNx509Certificate& c) { return c.tbsCertificate.subject.at(1)->at(0)->value.set_value(printableView); }},
+        {"serial number", [](NUVASNx509Certificate& c) { return c.tbsCertificate.serialNumber.set_value(77); }},
+        {"extension value inside the explicit list",
+         [&](NUVASNx509Certificate& c) { return c.tbsCertificate.extensions.inner.at(0)->extnValue.set_value(octets, 3); }},
+        {"DEFAULT critical flag set", [](NUVASNx509Certificate& c) {
+             return c.tbsCertificate.extensions.inner.at(0)->critical.set_value(true);
+         }},
+        {"OPTIONAL unique identifier made present",
+         [&](NUVASNx509Certificate& c) { return c.tbsCertificate.issuerUniqueID.set_value(bits, 8); }},
+        {"OPTIONAL extensions made absent", [](NUVASNx509Certificate& c) {
+             c.tbsCertificate.extensions.empty();
+             return 0;
+         }},
+        {"extension removed", [](NUVASNx509Certificate& c) { return c.tbsCertificate.extensions.inner.delete_child(0); }},
+        {"extension added", [&](NUVASNx509Certificate& c) {
+             NUVASNx509Extension* added = c.tbsCertificate.extensions.inner.add_child();
+             int rc = added ? added->extnID.set_value("2.5.29.32.0") : NUVASN_ERR_NOT_ALLOWED;
+             return rc != 0 ? rc : added->extnValue.set_value(octets, 3);
+         }},
+        {"attribute added to an RDN", [&](NUVASNx509Certificate& c) {
+             NUVASNAttributeTypeAndValue* added = c.tbsCertificate.issuer.at(0)->add_child();
+             int rc = added ? added->type.set_value("2.5.4.11") : NUVASN_ERR_NOT_ALLOWED;
+             return rc != 0 ? rc : added->value.set_value(printableView);
+         }},
+        {"time changed within its CHOICE alternative", [](NUVASNx509Certificate& c) {
+             return c.tbsCertificate.validity.notBefore.utcTime.set_seconds(kStart + 3600);
+         }},
+        {"time moved to the other CHOICE alternative",
+         [](NUVASNx509Certificate& c) { return c.tbsCertificate.validity.notAfter.set_seconds(4102444800L); }},
+        {"name decoded again in place", [](NUVASNx509Certificate& c) {
+             const Bytes other = TestName{{"CN", "Elsewhere"}}.der();
+             return decode(c.tbsCertificate.subject, other);
+         }},
+        {"name copied in from another member",
+         [](NUVASNx509Certificate& c) { return c.tbsCertificate.subject.copy_value(c.tbsCertificate.issuer); }},
+        {"algorithm parameters", [](NUVASNx509Certificate& c) {
+             const Bytes null = TestDer::tlv(TestDer::Null, {});
+             return c.signatureAlgorithm.parameters.set_value(NUVASNCBuffer(null.data(), 2));
+         }},
+    };
+    const Bytes der = CertBuilder()
+                          .subject(kLeaf)
+                          .issuer(kRoot)
+                          .subjectKeyId()
+                          .basicConstraints(false)
+                          .sign(signingKey());
+    const NUVASNCBuffer view(der.data(), static_cast<uint32_t>(der.size()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // From the third on, setDEREncoding of the same bytes copies the
+        // certificate the cache kept.
+        NUVASNx509Certificate decoded(0), copied(0), member(0), expected(0);
+        for (int i = 0; i < 3; ++i) NUVASNUtility::setDEREncoding(view, copied);
+        ASSERT_EQ(decode(decoded, der), 0);
+        ASSERT_EQ(member.copy_value(decoded), 0);
+        ASSERT_EQ(decode(expected, der), 0);
+        ASSERT_EQ(c.change(expected), 0);
+        expected.invalidate_encoding();
+        NUVASNBuffer want;
+        ASSERT_EQ(expected.write(want), 0);
+        ASSERT_NE(want.bytes(), der);
+        for (NUVASNx509Certificate* cert : {&decoded, &copied, &member}) {
+            ASSERT_EQ(bytesOf(cert->get_encoding()), der);
+            ASSERT_EQ(bytesOf(cert->tbs_encoding()), firstInner(der));
+            ASSERT_EQ(c.change(*cert), 0);
+            NUVASNBuffer written;
+            ASSERT_EQ(cert->write(written), 0);
+            EXPECT_EQ(written.bytes(), want.bytes());
+            EXPECT_EQ(bytesOf(cert->get_encoding()), want.bytes());
+            EXPECT_EQ(bytesOf(cert->tbs_encoding()), firstInner(want.bytes()));
+        }
+    }
+}
+
 // Each constant against OpenSSL's table of the same object.
 TEST(X509CertTest, ObjectIdentifierConstantsMatchOpenSsl) {
     struct Case {

@@ -29,7 +29,7 @@ public:
     NUVASNCharString(NUVASNSecurityType security, std::initializer_list<uint32_t> codesets);
 
     bool matches(uint8_t cls, bool constructed, uint32_t tag) const override;
-    int copy_value(const NUVASNObject& from) override;
+    int copy_from(const NUVASNObject& from) override;
     bool is_polymorphic() const override;
     const char* getRTTI() const override;
 

@@ -17,7 +17,7 @@ public:
     bool is_encoding_valid() const override;
     bool is_valid() const override;
     int read(NUVASNCBuffer& cursor) override;
-    int copy_value(const NUVASNObject& from) override;
+    int copy_from(const NUVASNObject& from) override;
     int write(NUVASNBuffer& out) const override;
     bool matches(uint8_t cls, bool constructed, uint32_t tag) const override;
     NUVASNCBuffer get_encoding() const override;

@@ -24,7 +24,6 @@ public:
     bool encoding_constructed_permitted() const override;
     bool is_constructed() const override;
     bool should_generate_constructed() const override;
-    bool is_encoding_valid() const override;
     // Present when decoded, or when a member has been given a value.
     bool is_present() const override;
     // Valid when every member that must be there holds a valid value.
@@ -32,9 +31,10 @@ public:
     void display(std::ostream& out) const override;
     const char* getRTTI() const override;
 
-    int copy_value(const NUVASNObject& from) override;
+    int copy_from(const NUVASNObject& from) override;
 
-    // Appends a member at the end of the child array; ownership stays with the caller.
+    // Appends a member at the end of the child array; ownership stays with
+    // the caller, and the member's changes reach this composite.
     virtual int register_child(NUVASNObject* child);
     // Inserts a member at the front of the child array.
     virtual int register_child_before(NUVASNObject* child);
@@ -50,6 +50,9 @@ protected:
     // Writes the members present, in registration order, skipping absent
     // OPTIONAL members and DEFAULT members that hold their default.
     int encode_children(NUVASNBuffer& out) const;
+    // Makes a member's changes no longer reach this composite, for a
+    // member that another owner takes over unchanged.
+    static void release_child(NUVASNObject& child) { child.holder_ = nullptr; }
 
     // The raw child array. Lists reach it directly; the coders walk it rather
     // than the virtual get_child_count, which a tagging wrapper answers for
@@ -58,19 +61,11 @@ protected:
     bool emptyPermitted_ = true;
 
 private:
+    // Settles the marks of the members: each is now covered by this
+    // composite's cached encoding.
     void note_encoded() override;
-    // Whether member i was present when the cached encoding was made.
-    bool present_at_encoding(size_t i) const {
-        return i < kWordBits ? ((presentFirst_ >> i) & 1) != 0 : presentBeyond_[i - kWordBits];
-    }
-
-    // Which members were present when the cached encoding was made: a
-    // member removed or added since makes the cache stale. A bit a member;
-    // the first 64 fit in a word, so that a decode allocates nothing here.
-    static constexpr size_t kWordBits = 64;
-    uint64_t presentFirst_ = 0;
-    std::vector<bool> presentBeyond_;
-    size_t childrenAtEncoding_ = 0;
+    // Takes a new member: a cached encoding no longer covers all of them.
+    void adopt(NUVASNObject* child);
 };
 
 #endif

@@ -46,6 +46,8 @@ private:
 
     bool in_place() const { return data_ == local_; }
     void keep_in_place(const unsigned char* first, size_t n);
+    // Views the first n bytes kept in place.
+    void view_in_place(size_t n);
 
     Store store_;
     const unsigned char* data_ = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <typeinfo>
 #include <vector>
 
 #include "nuvasncbuffer.h"
@@ -32,11 +33,13 @@ public:
     // Recomputes whether the object holds a complete value (composites: every
     // mandatory member valid); with `deep`, members check themselves first.
     virtual int check_valid(bool deep);
+    // Drops the cached encoding of the object, and of every structure that
+    // holds it.
     virtual void invalidate_encoding();
     virtual void invalidate_value();
     virtual void set_value_valid();
     // True when `other` is an object of the same ASN.1 class.
-    virtual bool check_type(const NUVASNObject& other) const;
+    bool check_type(const NUVASNObject& other) const { return typeid(*this) == typeid(other); }
     // Sets a DEFAULT member to its default value.
     virtual int set_default_value();
     // Appends the complete encoding (identifier, length, contents).
@@ -90,15 +93,28 @@ public:
     uint32_t get_tag() const { return tag_; }
     uint8_t get_class() const { return class_; }
     NUVASNSecurityType get_security() const { return security_; }
-    void set_present(bool present) { present_ = present; }
+    void set_present(bool present) {
+        present_ = present;
+        mark_holders_changed();
+    }
 
     // Makes this object hold the value of `from`, an object of the same
     // class built the same way, exactly as if it had decoded the bytes
     // `from` decoded: the same members present, the same cached encodings.
     // The two then share the bytes they view, which never change, and are
-    // otherwise independent. NUVASN_ERR_TAG when the classes differ; an
-    // object that does not match `from` in shape is left empty.
-    virtual int copy_value(const NUVASNObject& from);
+    // otherwise independent. NUVASN_ERR_TAG, leaving the object as it was,
+    // when the classes differ; an object that does not match `from` in
+    // shape is left empty.
+    int copy_value(const NUVASNObject& from) {
+        if (!check_type(from)) return NUVASN_ERR_TAG;
+        // A list would drop the very elements it is to copy from itself.
+        if (&from == this) return 0;
+        mark_holders_changed();
+        return copy_from(from);
+    }
+    // copy_value from another object whose class is known to be this one's:
+    // a member of a structure copied from a structure of the same class.
+    virtual int copy_from(const NUVASNObject& from);
 
     // Decodes one element at the cursor into `target` as read() does. When
     // the bytes lie inside `input`, the decoded members view them there
@@ -118,9 +134,20 @@ protected:
     // Records the encoding just decoded, so that write() returns exactly
     // the received bytes.
     void keep_encoding(const unsigned char* start, const unsigned char* end);
-    // Called whenever an encoding is cached, so that a composite can note
-    // which members it covered.
+    // Called whenever an encoding is cached, once the object's own flags
+    // say so: a composite settles the members it covers.
     virtual void note_encoded();
+    // Marks every structure that holds this object, up to the outermost, as
+    // holding a changed member, so that none of them answers with its
+    // cached encoding. A structure found marked already has its holders
+    // marked too: every change since a structure cached its encoding
+    // reached it, and a structure clears its mark only when it caches an
+    // encoding anew, after settling the marks of its members (a member left
+    // marked would stop the next change before it reached the structure).
+    void mark_holders_changed() {
+        for (NUVASNObject* holder = holder_; holder != nullptr && !holder->memberChanged_; holder = holder->holder_)
+            holder->memberChanged_ = true;
+    }
     // The flags empty() clears: absent and invalid.
     void clear_state();
     // What copy_value copies of this base: identifier, flags and the
@@ -139,6 +166,9 @@ protected:
     bool decodedConstructed_ = false;
 
 private:
+    // The composite that registered this object as a member sets and
+    // clears the link, and settles the marks of its members.
+    friend class NUVASNComposite;
     // Reads the bytes a copy shares.
     friend class NUVASNCopyScope;
     using SharedBytes = std::shared_ptr<const std::vector<unsigned char>>;
@@ -163,7 +193,13 @@ private:
     // does, so that several threads may encode one object at once.
     SharedBytes encodingStore_;
     NUVASNCBuffer encoding_;
+    // The composite holding this object as a member, or null.
+    NUVASNObject* holder_ = nullptr;
     bool encodingValid_ = false;
+    // A composite's mark: a member changed since the composite cached its
+    // encoding. Only a change of the composite itself sets it (a member's
+    // change is one), never reading or encoding it.
+    bool memberChanged_ = false;
     // Whether get_encoding() has kept an encoding for this object aside;
     // set under that table's lock.
     mutable bool freshEncodingKept_ = false;

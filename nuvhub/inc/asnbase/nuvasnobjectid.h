@@ -13,7 +13,7 @@ public:
     explicit NUVASNObjectID(NUVASNSecurityType security);
 
     int decode_value(NUVASNCBuffer& cursor, unsigned int length) override;
-    int copy_value(const NUVASNObject& from) override;
+    int copy_from(const NUVASNObject& from) override;
     int get_value(const unsigned long*& arcs, unsigned int& count) const;
     int set_value(const unsigned long* arcs, unsigned int count);
     // Parses dotted text such as "2.5.29.15".

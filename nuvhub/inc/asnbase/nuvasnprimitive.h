@@ -15,7 +15,7 @@ public:
     int decode_value(NUVASNCBuffer& cursor, unsigned int length) override;
     int encode_value(NUVASNBuffer& out) const override;
     int set_default_value() override;
-    int copy_value(const NUVASNObject& from) override;
+    int copy_from(const NUVASNObject& from) override;
     int emptyi() override;
     bool is_defaultable() const override;
     bool is_default_value() const override;
@@ -30,7 +30,7 @@ protected:
     // Whether these contents octets are a value of the type.
     virtual bool accepts(const unsigned char* bytes, size_t n) const = 0;
     // Makes the member DEFAULT with these contents as its default.
-    void set_default_content(std::vector<unsigned char> bytes);
+    void set_default_content(const unsigned char* bytes, size_t n);
 
     NUVASNContent content_;
 

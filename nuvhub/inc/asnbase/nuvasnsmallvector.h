@@ -67,12 +67,18 @@ public:
     }
     // Keeps the memory, as std::vector does.
     void clear() { size_ = 0; }
-    // Holds the elements of `other`, in one copy.
+    // Holds the elements of `other`, in one copy. Elements held in place
+    // on both sides are copied as the whole in-place array, whose size the
+    // compiler knows, rather than element by element.
     void assign(const NUVASNSmallVector& other) {
         if (&other == this) return;
-        clear();
-        reserve(other.size());
-        std::copy(other.begin(), other.end(), data());
+        if (!heap_ && !other.heap_) {
+            std::copy(other.inline_, other.inline_ + N, inline_);
+        } else {
+            clear();
+            reserve(other.size());
+            std::copy(other.begin(), other.end(), data());
+        }
         size_ = other.size();
     }
 

@@ -16,7 +16,7 @@ public:
     const char* getRTTI() const override { return "NUVASNCertificateListEx"; }
 
     int read(NUVASNCBuffer& cursor) override;
-    int copy_value(const NUVASNObject& from) override;
+    int copy_from(const NUVASNObject& from) override;
     // The tbsCertList element as last decoded; empty before a decode or
     // after a failed one.
     NUVASNCBuffer signed_encoding() const;

@@ -33,7 +33,6 @@ public:
     NUVASNRevokedCertificate* add_child() override;
     NUVASNRevokedCertificate* add_child_before() override;
     void invalidate_encoding() override;
-    bool is_encoding_valid() const override;
     const char* getRTTI() const override { return "NUVASNRevokedCertificateList"; }
 
     // Entry i, or null.

@@ -78,9 +78,8 @@ int NUVASNAny::read(NUVASNCBuffer& cursor) {
     return 0;
 }
 
-int NUVASNAny::copy_value(const NUVASNObject& from) {
-    int rc = NUVASNObject::copy_value(from);
-    if (rc != 0) return rc;
+int NUVASNAny::copy_from(const NUVASNObject& from) {
+    copy_state(from);
     const auto& other = static_cast<const NUVASNAny&>(from);
     element_ = other.element_;
     elementClass_ = other.elementClass_;

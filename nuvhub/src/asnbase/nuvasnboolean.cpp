@@ -13,7 +13,10 @@ int NUVASNBoolean::set_value(bool value) {
     return set_content(&b, 1);
 }
 
-void NUVASNBoolean::set_default_value(bool value) { set_default_content({static_cast<unsigned char>(value ? 0xFF : 0x00)}); }
+void NUVASNBoolean::set_default_value(bool value) {
+    const unsigned char b = value ? 0xFF : 0x00;
+    set_default_content(&b, 1);
+}
 
 const char* NUVASNBoolean::getRTTI() const { return "NUVASNBoolean"; }
 

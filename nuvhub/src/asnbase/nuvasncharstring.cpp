@@ -151,9 +151,8 @@ bool NUVASNCharString::accepts_contents(uint32_t codeset, const unsigned char* s
     }
 }
 
-int NUVASNCharString::copy_value(const NUVASNObject& from) {
-    int rc = NUVASNPrimitive::copy_value(from);
-    if (rc != 0) return rc;
+int NUVASNCharString::copy_from(const NUVASNObject& from) {
+    NUVASNPrimitive::copy_from(from);
     const auto& other = static_cast<const NUVASNCharString&>(from);
     codesets_ = other.codesets_;
     codeset_ = other.codeset_;

@@ -57,8 +57,8 @@ int NUVASNChoice::read(NUVASNCBuffer& cursor) {
     return NUVASN_ERR_TAG;
 }
 
-int NUVASNChoice::copy_value(const NUVASNObject& from) {
-    int rc = NUVASNComposite::copy_value(from);
+int NUVASNChoice::copy_from(const NUVASNObject& from) {
+    int rc = NUVASNComposite::copy_from(from);
     selected_ = rc == 0 ? static_cast<const NUVASNChoice&>(from).selected_ : -1;
     return rc;
 }

@@ -43,26 +43,15 @@ bool NUVASNComposite::encoding_constructed_permitted() const { return true; }
 bool NUVASNComposite::is_constructed() const { return true; }
 bool NUVASNComposite::should_generate_constructed() const { return true; }
 
-bool NUVASNComposite::is_encoding_valid() const {
-    if (!NUVASNObject::is_encoding_valid() || childrenAtEncoding_ != children_.size()) return false;
-    for (size_t i = 0; i < children_.size(); ++i) {
-        const NUVASNObject* child = children_[i];
-        bool present = child != nullptr && child->is_present();
-        if (present != present_at_encoding(i) || (present && !child->is_encoding_valid())) return false;
-    }
-    return true;
-}
-
+// Members that still carry a mark hold marked members of their own, which
+// are settled in turn; unmarked members have none. Members that another
+// owner holds (entries shared between lists) are not this composite's to
+// settle, and other threads may read them.
 void NUVASNComposite::note_encoded() {
-    childrenAtEncoding_ = children_.size();
-    presentFirst_ = 0;
-    presentBeyond_.assign(children_.size() > kWordBits ? children_.size() - kWordBits : 0, false);
-    for (size_t i = 0; i < children_.size(); ++i) {
-        if (children_[i] == nullptr || !children_[i]->is_present()) continue;
-        if (i < kWordBits)
-            presentFirst_ |= uint64_t{1} << i;
-        else
-            presentBeyond_[i - kWordBits] = true;
+    for (NUVASNObject* child : children_) {
+        if (child == nullptr || child->holder_ != this || !child->memberChanged_) continue;
+        child->memberChanged_ = false;
+        child->note_encoded();
     }
 }
 
@@ -96,10 +85,7 @@ const char* NUVASNComposite::getRTTI() const { return "NUVASNComposite"; }
 
 // The members first: replacing a list's elements drops the cached
 // encodings that the composite's own state then restores.
-int NUVASNComposite::copy_value(const NUVASNObject& from) {
-    if (!check_type(from)) return NUVASN_ERR_TAG;
-    // A list would drop the very elements it is to copy.
-    if (&from == this) return 0;
+int NUVASNComposite::copy_from(const NUVASNObject& from) {
     const auto& other = static_cast<const NUVASNComposite&>(from);
     int rc = copy_members(other);
     if (rc != 0) {
@@ -108,10 +94,6 @@ int NUVASNComposite::copy_value(const NUVASNObject& from) {
     }
     copy_state(from);
     emptyPermitted_ = other.emptyPermitted_;
-    presentFirst_ = other.presentFirst_;
-    // Nearly every structure has at most 64 members, and no bits beyond.
-    if (!presentBeyond_.empty() || !other.presentBeyond_.empty()) presentBeyond_ = other.presentBeyond_;
-    childrenAtEncoding_ = other.childrenAtEncoding_;
     return 0;
 }
 
@@ -129,13 +111,23 @@ int NUVASNComposite::copy_members(const NUVASNComposite& from) {
 int NUVASNComposite::register_child(NUVASNObject* child) {
     if (child == nullptr) return NUVASN_ERR_NOT_ALLOWED;
     children_.push_back(child);
+    adopt(child);
     return 0;
 }
 
 int NUVASNComposite::register_child_before(NUVASNObject* child) {
     if (child == nullptr) return NUVASN_ERR_NOT_ALLOWED;
     children_.insert(children_.begin(), child);
+    adopt(child);
     return 0;
+}
+
+// A structure's constructor registers its members before it holds any
+// encoding, and a list registers its elements as it decodes or copies,
+// after dropping its own: the test keeps either from walking its holders.
+void NUVASNComposite::adopt(NUVASNObject* child) {
+    child->holder_ = this;
+    if (encodingValid_) NUVASNObject::invalidate_encoding();
 }
 
 bool NUVASNComposite::get_empty_permitted() const { return emptyPermitted_; }

@@ -9,7 +9,9 @@ NUVASNContent::NUVASNContent(const NUVASNContent& other) { *this = other; }
 NUVASNContent& NUVASNContent::operator=(const NUVASNContent& other) {
     if (this == &other) return *this;
     if (other.in_place()) {
-        keep_in_place(other.data_, other.size_);
+        // The whole in-place array, whose size the compiler knows.
+        std::copy(other.local_, other.local_ + kInPlace, local_);
+        view_in_place(other.size_);
     } else {
         store_ = NUVASNCopyScope::share(other.store_);
         data_ = other.data_;
@@ -42,6 +44,10 @@ void NUVASNContent::clear() { keep_in_place(nullptr, 0); }
 
 void NUVASNContent::keep_in_place(const unsigned char* first, size_t n) {
     if (n > 0) std::copy(first, first + n, local_);
+    view_in_place(n);
+}
+
+void NUVASNContent::view_in_place(size_t n) {
     store_.reset();
     data_ = local_;
     size_ = n;

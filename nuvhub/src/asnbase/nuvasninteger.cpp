@@ -1,22 +1,25 @@
 #include "asnbase/nuvasninteger.h"
 
+#include <algorithm>
+
 #include "asnbase/nuvasnenumerated.h"
 #include "asnbase/nuvasnversion.h"
 
 namespace {
-// Minimal two's-complement contents of a 64-bit value.
-std::vector<unsigned char> encode_long(long value) {
-    std::vector<unsigned char> bytes;
-    unsigned long bits = static_cast<unsigned long>(value);
-    for (int i = 7; i >= 0; --i) bytes.push_back(static_cast<unsigned char>(bits >> (8 * i)));
+// Minimal two's-complement contents of a 64-bit value, at the start of
+// `bytes`; returns their count.
+size_t encode_long(long value, unsigned char (&bytes)[8]) {
+    const auto bits = static_cast<unsigned long>(value);
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * (7 - i)));
     size_t skip = 0;
-    while (skip + 1 < bytes.size()) {
+    while (skip + 1 < 8) {
         bool redundant = (bytes[skip] == 0x00 && (bytes[skip + 1] & 0x80) == 0) ||
                          (bytes[skip] == 0xFF && (bytes[skip + 1] & 0x80) != 0);
         if (!redundant) break;
         ++skip;
     }
-    return std::vector<unsigned char>(bytes.begin() + skip, bytes.end());
+    std::copy(bytes + skip, bytes + 8, bytes);
+    return 8 - skip;
 }
 }  // namespace
 
@@ -46,14 +49,15 @@ int NUVASNInteger::get_value(long& value) const {
 }
 
 int NUVASNInteger::set_value(long value) {
-    std::vector<unsigned char> bytes = encode_long(value);
-    return set_content(bytes.data(), bytes.size());
+    unsigned char bytes[8];
+    return set_content(bytes, encode_long(value, bytes));
 }
 
 int NUVASNInteger::set_value(const unsigned char* bytes, unsigned int length) { return set_content(bytes, length); }
 
 int NUVASNInteger::set_default_value(long value) {
-    set_default_content(encode_long(value));
+    unsigned char bytes[8];
+    set_default_content(bytes, encode_long(value, bytes));
     return 0;
 }
 

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
-#include <typeinfo>
 #include <unordered_map>
 
 namespace {
@@ -62,7 +61,10 @@ NUVASNObject::~NUVASNObject() {
 
 int NUVASNObject::check_valid(bool) { return is_valid() ? 0 : NUVASN_ERR_INVALID; }
 
-void NUVASNObject::invalidate_encoding() { encodingValid_ = false; }
+void NUVASNObject::invalidate_encoding() {
+    encodingValid_ = false;
+    mark_holders_changed();
+}
 
 void NUVASNObject::invalidate_value() {
     valid_ = false;
@@ -71,7 +73,6 @@ void NUVASNObject::invalidate_value() {
 
 void NUVASNObject::set_value_valid() { valid_ = true; }
 
-bool NUVASNObject::check_type(const NUVASNObject& other) const { return typeid(*this) == typeid(other); }
 
 int NUVASNObject::set_default_value() { return NUVASN_ERR_NOT_ALLOWED; }
 
@@ -133,7 +134,7 @@ void NUVASNObject::clear_state() {
 void NUVASNObject::normalize() {}
 bool NUVASNObject::is_optional() const { return optional_; }
 bool NUVASNObject::is_defaultable() const { return false; }
-bool NUVASNObject::is_encoding_valid() const { return encodingValid_; }
+bool NUVASNObject::is_encoding_valid() const { return encodingValid_ && !memberChanged_; }
 const NUVASNObject* NUVASNObject::get_default_value() const { return nullptr; }
 bool NUVASNObject::is_default_value() const { return false; }
 bool NUVASNObject::is_valid() const { return valid_; }
@@ -208,9 +209,8 @@ int NUVASNObject::write(NUVASNBuffer& out) const {
     return 0;
 }
 
-int NUVASNObject::copy_value(const NUVASNObject& from) {
-    if (!check_type(from)) return NUVASN_ERR_TAG;
-    if (&from != this) copy_state(from);
+int NUVASNObject::copy_from(const NUVASNObject& from) {
+    copy_state(from);
     return 0;
 }
 
@@ -222,7 +222,8 @@ void NUVASNObject::copy_state(const NUVASNObject& from) {
     decodedConstructed_ = from.decodedConstructed_;
     encodingStore_ = NUVASNCopyScope::share(from.encodingStore_);
     encoding_ = from.encoding_;
-    encodingValid_ = from.encodingValid_;
+    encodingValid_ = from.encodingValid_ && !from.memberChanged_;
+    memberChanged_ = false;
 }
 
 int NUVASNObject::set_optional(bool optional) {
@@ -261,6 +262,7 @@ void NUVASNObject::keep_encoding(const unsigned char* start, const unsigned char
     }
     encoding_ = NUVASNCBuffer(start, length);
     encodingValid_ = true;
+    memberChanged_ = false;
     note_encoded();
 }
 

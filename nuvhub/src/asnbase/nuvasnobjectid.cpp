@@ -11,12 +11,8 @@ int NUVASNObjectID::decode_value(NUVASNCBuffer& cursor, unsigned int length) {
     return rc;
 }
 
-int NUVASNObjectID::copy_value(const NUVASNObject& from) {
-    int rc = NUVASNPrimitive::copy_value(from);
-    if (rc != 0) {
-        arcs_.clear();
-        return rc;
-    }
+int NUVASNObjectID::copy_from(const NUVASNObject& from) {
+    NUVASNPrimitive::copy_from(from);
     arcs_.assign(static_cast<const NUVASNObjectID&>(from).arcs_);
     return 0;
 }

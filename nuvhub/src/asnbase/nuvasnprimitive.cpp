@@ -13,13 +13,17 @@ int NUVASNPrimitive::decode_value(NUVASNCBuffer& cursor, unsigned int length) {
     return 0;
 }
 
-int NUVASNPrimitive::copy_value(const NUVASNObject& from) {
-    int rc = NUVASNObject::copy_value(from);
-    if (rc != 0) return rc;
+// Nearly every member has no default, and those that have one were given
+// the same by their constructors: the default is copied only when one of
+// the two has one.
+int NUVASNPrimitive::copy_from(const NUVASNObject& from) {
+    copy_state(from);
     const auto& other = static_cast<const NUVASNPrimitive&>(from);
     content_ = other.content_;
-    defaultContent_ = other.defaultContent_;
-    defaultable_ = other.defaultable_;
+    if (defaultable_ || other.defaultable_) {
+        defaultContent_ = other.defaultContent_;
+        defaultable_ = other.defaultable_;
+    }
     return 0;
 }
 
@@ -63,8 +67,8 @@ int NUVASNPrimitive::set_content(const unsigned char* bytes, size_t n) {
     return 0;
 }
 
-void NUVASNPrimitive::set_default_content(std::vector<unsigned char> bytes) {
-    defaultContent_.assign(bytes.data(), bytes.data() + bytes.size());
+void NUVASNPrimitive::set_default_content(const unsigned char* bytes, size_t n) {
+    defaultContent_.assign(bytes, bytes + n);
     defaultable_ = true;
     if (!present_) set_default_value();
 }

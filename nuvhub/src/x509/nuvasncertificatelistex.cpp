@@ -11,8 +11,8 @@ int NUVASNCertificateListEx::read(NUVASNCBuffer& cursor) {
     return 0;
 }
 
-int NUVASNCertificateListEx::copy_value(const NUVASNObject& from) {
-    int rc = NUVASNCertificateList::copy_value(from);
+int NUVASNCertificateListEx::copy_from(const NUVASNObject& from) {
+    int rc = NUVASNCertificateList::copy_from(from);
     signed_ = rc == 0 ? static_cast<const NUVASNCertificateListEx&>(from).signed_ : nullptr;
     return rc;
 }

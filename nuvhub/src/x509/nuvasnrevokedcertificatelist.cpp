@@ -69,10 +69,6 @@ void NUVASNRevokedCertificateList::invalidate_encoding() {
         NUVASNObject::invalidate_encoding();
 }
 
-bool NUVASNRevokedCertificateList::is_encoding_valid() const {
-    return shared_ == nullptr ? Base::is_encoding_valid() : NUVASNObject::is_encoding_valid();
-}
-
 const NUVASNRevokedCertificate* NUVASNRevokedCertificateList::find(const unsigned char* serial,
                                                                    unsigned int length) const {
     const std::vector<IndexEntry>& entries = summary().index;
@@ -93,8 +89,11 @@ void NUVASNRevokedCertificateList::share() {
     auto block = std::make_shared<Shared>();
     block->summary = summarise();
     block->entries.reserve(children_.size());
-    for (NUVASNObject* child : children_)
+    // The block outlives the list, and its entries never change.
+    for (NUVASNObject* child : children_) {
+        release_child(*child);
         block->entries.emplace_back(static_cast<NUVASNRevokedCertificate*>(child));
+    }
     shared_ = std::move(block);
     summary_ = Summary();
     summarised_ = false;
