@@ -58,6 +58,16 @@ std::vector<Bytes> found(Container* container) {
     return dersOf(*owned);
 }
 
+// A store whose subject query is its own, counting the times it is asked.
+class AnsweringStore : public NUVMemoryDataSource {
+public:
+    NUVASNCertificateContainer* getCertificatesBySubject(const NUVASNx500Name& subject) override {
+        ++asked;
+        return NUVMemoryDataSource::getCertificatesBySubject(subject);
+    }
+    int asked = 0;
+};
+
 class DataSourceTest : public testing::Test {
 protected:
     Bytes cert(const TestName& subject, long serial = 1) const {
@@ -328,15 +338,7 @@ TEST_F(DataSourceTest, IssuerCandidatesLeaveOutOnlyCertificatesOfAnotherKey) {
 // A store whose subject query is its own is asked through that query: the
 // key identifiers the memory store keeps are not its answer.
 TEST_F(DataSourceTest, IssuerCandidatesOfAStoreWithItsOwnSubjectQueryComeFromIt) {
-    class Answering : public NUVMemoryDataSource {
-    public:
-        NUVASNCertificateContainer* getCertificatesBySubject(const NUVASNx500Name& subject) override {
-            ++asked;
-            return NUVMemoryDataSource::getCertificatesBySubject(subject);
-        }
-        int asked = 0;
-    };
-    Answering store;
+    AnsweringStore store;
     const Bytes other = TestKey::keyIdentifier(TestKey::ecP256().publicKeyDer());
     const Bytes der = CertBuilder().issuer(caName).subject(caName).publicKey(key).subjectKeyId(other).sign(key);
     store.addCertificate(view(der));
@@ -351,21 +353,13 @@ TEST_F(DataSourceTest, IssuerCandidatesOfAStoreWithItsOwnSubjectQueryComeFromIt)
 // a subject that matches as names do, and no other of that subject; a
 // store with its own subject query answers through it.
 TEST_F(DataSourceTest, CertificateWithEncodingIsTheOneWithTheSameBytes) {
-    class Answering : public NUVMemoryDataSource {
-    public:
-        NUVASNCertificateContainer* getCertificatesBySubject(const NUVASNx500Name& subject) override {
-            ++asked;
-            return NUVMemoryDataSource::getCertificatesBySubject(subject);
-        }
-        int asked = 0;
-    };
     const TestName subject{{"CN", "Alice Smith"}, {"O", "Acme"}};
     const Bytes first = cert(subject, 1);
     const Bytes second = cert({{"CN", "alice  SMITH"}, {"O", "acme"}}, 2);
     const Bytes absent = cert(subject, 3);
     TempDir dir;
     NUVMemoryDataSource store;
-    Answering answering;
+    AnsweringStore answering;
     for (const Bytes& der : {first, second}) {
         store.addCertificate(view(der));
         answering.addCertificate(view(der));
