@@ -278,16 +278,19 @@ NUVASNx509Certificate* NUVMemoryDataSource::getCertificateWithEncoding(const NUV
 }
 
 // A certificate decoded from stored DER keeps that DER as its encoding, so
-// the bytes compare as the decoded certificates would.
+// the bytes compare as the decoded certificates would. The certificate's
+// own encoding is taken only when some certificate is filed under its
+// subject, as a comparison with each would take it.
 NUVASNx509Certificate* NUVMemoryDataSource::certificateWithEncodingOf(const std::type_info& answering,
                                                                       const NUVASNx500Name& subject,
                                                                       const NUVASNx509Certificate& certificate) {
     if (typeid(*this) != answering) return NUVDataSource::getCertificateWithEncoding(subject, certificate);
-    const NUVASNCBuffer encoding = certificate.get_encoding();
     Der found;
     {
         const std::shared_lock<std::shared_mutex> reading(lock_);
-        for (const Der& der : filedBySubject(subject)) {
+        const std::vector<Der>& filed = filedBySubject(subject);
+        const NUVASNCBuffer encoding = filed.empty() ? NUVASNCBuffer() : certificate.get_encoding();
+        for (const Der& der : filed) {
             if (NUVASNCBuffer::compare(der->get(), encoding) != 0) continue;
             found = der;
             break;
