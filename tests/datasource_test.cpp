@@ -58,6 +58,16 @@ std::vector<Bytes> found(Container* container) {
     return dersOf(*owned);
 }
 
+// A store whose subject query is its own, counting the times it is asked.
+class AnsweringStore : public NUVMemoryDataSource {
+public:
+    NUVASNCertificateContainer* getCertificatesBySubject(const NUVASNx500Name& subject) override {
+        ++asked;
+        return NUVMemoryDataSource::getCertificatesBySubject(subject);
+    }
+    int asked = 0;
+};
+
 class DataSourceTest : public testing::Test {
 protected:
     Bytes cert(const TestName& subject, long serial = 1) const {
@@ -328,15 +338,7 @@ TEST_F(DataSourceTest, IssuerCandidatesLeaveOutOnlyCertificatesOfAnotherKey) {
 // A store whose subject query is its own is asked through that query: the
 // key identifiers the memory store keeps are not its answer.
 TEST_F(DataSourceTest, IssuerCandidatesOfAStoreWithItsOwnSubjectQueryComeFromIt) {
-    class Answering : public NUVMemoryDataSource {
-    public:
-        NUVASNCertificateContainer* getCertificatesBySubject(const NUVASNx500Name& subject) override {
-            ++asked;
-            return NUVMemoryDataSource::getCertificatesBySubject(subject);
-        }
-        int asked = 0;
-    };
-    Answering store;
+    AnsweringStore store;
     const Bytes other = TestKey::keyIdentifier(TestKey::ecP256().publicKeyDer());
     const Bytes der = CertBuilder().issuer(caName).subject(caName).publicKey(key).subjectKeyId(other).sign(key);
     store.addCertificate(view(der));
@@ -345,6 +347,41 @@ TEST_F(DataSourceTest, IssuerCandidatesOfAStoreWithItsOwnSubjectQueryComeFromIt)
               std::vector<Bytes>{der});
     EXPECT_EQ(passedOver, 0u);
     EXPECT_EQ(store.asked, 1);
+}
+
+// The look-up by encoding finds the certificate with the very bytes, under
+// a subject that matches as names do, and no other of that subject; a
+// store with its own subject query answers through it.
+TEST_F(DataSourceTest, CertificateWithEncodingIsTheOneWithTheSameBytes) {
+    const TestName subject{{"CN", "Alice Smith"}, {"O", "Acme"}};
+    const Bytes first = cert(subject, 1);
+    const Bytes second = cert({{"CN", "alice  SMITH"}, {"O", "acme"}}, 2);
+    const Bytes absent = cert(subject, 3);
+    TempDir dir;
+    NUVMemoryDataSource store;
+    AnsweringStore answering;
+    for (const Bytes& der : {first, second}) {
+        store.addCertificate(view(der));
+        answering.addCertificate(view(der));
+        dir.write("c" + std::to_string(answering.certificateCount()) + ".der", der);
+    }
+    NUVDirectoryDataSource directory(dir.path());
+    for (NUVDataSource* source : {static_cast<NUVDataSource*>(&store), static_cast<NUVDataSource*>(&directory),
+                                  static_cast<NUVDataSource*>(&answering)}) {
+        for (const Bytes& der : {first, second}) {
+            NUVASNx509Certificate wanted(0);
+            NUVASNUtility::setDEREncoding(view(der), wanted);
+            std::unique_ptr<NUVASNx509Certificate> match(source->getCertificateWithEncoding(wanted.subject(), wanted));
+            ASSERT_NE(match, nullptr);
+            EXPECT_EQ(derOf(*match), der);
+            EXPECT_NE(match.get(), &wanted);
+        }
+        NUVASNx509Certificate other(0);
+        NUVASNUtility::setDEREncoding(view(absent), other);
+        EXPECT_EQ(std::unique_ptr<NUVASNx509Certificate>(source->getCertificateWithEncoding(other.subject(), other)),
+                  nullptr);
+    }
+    EXPECT_EQ(answering.asked, 3);
 }
 
 // Many certificates under distinct subjects: each look-up finds exactly its own.

@@ -29,6 +29,7 @@ using Kind = TestChain::Kind;
 const int kAllKinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 19};
 const char kPrivateOid[] = "1.3.6.1.4.1.55555.1";
 const char kAnyPolicy[] = "2.5.29.32.0";
+const char kOtherPrivateOid[] = "1.3.6.1.4.1.55555.2";
 const Bytes kNull = {0x05, 0x00};
 
 const TestKey& key() { return TestChain::key(1); }
@@ -96,6 +97,16 @@ Bytes twice(const char* oid, bool critical) {
     return CertBuilder().rawExtension(oid, critical, kNull).rawExtension(oid, critical, kNull).sign(key());
 }
 
+// Unknown identifiers A, B, then a KeyUsage, then A again when `repeat`.
+Bytes unknownsApart(bool repeat) {
+    CertBuilder builder;
+    builder.rawExtension(kPrivateOid, false, kNull)
+        .rawExtension(kOtherPrivateOid, false, kNull)
+        .keyUsage(CertBuilder::KeyCertSign, false);
+    if (repeat) builder.rawExtension(kPrivateOid, false, kNull);
+    return builder.sign(key());
+}
+
 Bytes criticalPolicies() { return CertBuilder().certificatePolicies({kAnyPolicy}, true).sign(key()); }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,6 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
                  Kind::Native, Present | AnyCritical | Duplicate, {{3, true}}},
         FlagCase{"TwoUnknownNonCritical", [] { return twice(kPrivateOid, false); }, Kind::Native,
                  Present | Duplicate, {}},
+        FlagCase{"DistinctUnknownNonCritical", [] { return unknownsApart(false); }, Kind::Native, Present,
+                 {{3, false}}},
+        FlagCase{"UnknownRepeatedApart", [] { return unknownsApart(true); }, Kind::Native, Present | Duplicate,
+                 {{3, false}}},
         // An unknown critical extension is not recorded, so its repeat is no duplicate.
         FlagCase{"TwoUnknownCritical", [] { return twice(kPrivateOid, true); }, Kind::Native,
                  Present | AnyCritical | UnknownCritical, {}},

@@ -24,9 +24,12 @@ std::unique_ptr<NUVASNGeneralName> copyOf(const NUVASNGeneralName& base) {
 
 }  // namespace
 
-NUVNameState::NUVNameState(bool universal) {
+NUVNameState::NUVNameState(bool universal)
+    : sets{NUVNameStateImpl(universal), NUVNameStateImpl(universal), NUVNameStateImpl(universal),
+           NUVNameStateImpl(universal), NUVNameStateImpl(universal), NUVNameStateImpl(universal),
+           NUVNameStateImpl(universal), NUVNameStateImpl(universal)} {
+    static_assert(kForms == 8, "one set for each form");
     NUV_TRACE_SCOPE("NUVNameState::ctor");
-    for (auto& set : sets) set = std::make_unique<NUVNameStateImpl>(universal);
 }
 
 NUVNameState::~NUVNameState() { NUV_TRACE_SCOPE("NUVNameState::dtor"); }
@@ -34,30 +37,30 @@ NUVNameState::~NUVNameState() { NUV_TRACE_SCOPE("NUVNameState::dtor"); }
 bool NUVNameState::haveConstraints() const {
     NUV_TRACE_SCOPE("haveConstraints");
     return std::any_of(std::begin(sets), std::end(sets),
-                       [](const auto& set) { return set->universal || !set->elements.empty(); });
+                       [](const auto& set) { return set.universal || !set.elements.empty(); });
 }
 
 bool NUVNameState::unboundedConstraints() const {
     NUV_TRACE_SCOPE("unboundedConstraints");
-    return std::all_of(std::begin(sets), std::end(sets), [](const auto& set) { return set->universal; });
+    return std::all_of(std::begin(sets), std::end(sets), [](const auto& set) { return set.universal; });
 }
 
 bool NUVNameState::isPermitted(const NUVASNGeneralName& name) const {
     NUV_TRACE_SCOPE("isPermitted");
     const int form = NUVNameForm::constrainedForm(name);
-    if (!hasSet(form) || sets[form]->universal) return true;
-    return !sets[form]->elements.empty() && index(form).admits(name);
+    if (!hasSet(form) || sets[form].universal) return true;
+    return !sets[form].elements.empty() && index(form).admits(name);
 }
 
 bool NUVNameState::isExcluded(const NUVASNGeneralName& name) const {
     NUV_TRACE_SCOPE("isExcluded");
     const int form = NUVNameForm::constrainedForm(name);
-    if (!hasSet(form) || sets[form]->elements.empty()) return false;
+    if (!hasSet(form) || sets[form].elements.empty()) return false;
     return index(form).catches(name);
 }
 
 NUVNameIndex& NUVNameState::index(int form) const {
-    if (!indexes[form]) indexes[form] = std::make_unique<NUVNameIndex>(form, *sets[form]);
+    if (!indexes[form]) indexes[form] = std::make_unique<NUVNameIndex>(form, sets[form]);
     return *indexes[form];
 }
 
@@ -66,7 +69,7 @@ void NUVNameState::unionWith(const Subtrees& subtrees) {
     checkForms(subtrees);
     for (unsigned int i = 0; i < subtrees.size(); ++i) {
         const NUVASNGeneralName& base = subtrees.at(i)->base;
-        if (!sets[base.selected()]->universal) insertCopy(base.selected(), base);
+        if (!sets[base.selected()].universal) insertCopy(base.selected(), base);
     }
 }
 
@@ -92,7 +95,7 @@ void NUVNameState::insertCopy(int form, const NUVASNGeneralName& base) {
     indexes[form].reset();
     std::unique_ptr<NUVASNGeneralName> copy = copyOf(base);
     // A copy equal to a recorded subtree is dropped with the unique_ptr.
-    if (sets[form]->insert(copy.get()).second) copy.release();
+    if (sets[form].insert(copy.get()).second) copy.release();
 }
 
 // Two subtrees have the same key exactly when each lies within the other,
@@ -100,7 +103,7 @@ void NUVNameState::insertCopy(int form, const NUVASNGeneralName& base) {
 // admits; a recorded subtree that only lies within a broader base, or
 // holds a narrower one, is dropped.
 void NUVNameState::narrow(int form, const std::vector<const NUVASNGeneralName*>& bases) {
-    NUVNameStateImpl& set = *sets[form];
+    NUVNameStateImpl& set = sets[form];
     if (set.universal) {
         for (const NUVASNGeneralName* base : bases) insertCopy(form, *base);
         return;

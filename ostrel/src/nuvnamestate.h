@@ -28,10 +28,10 @@
 
 #include "asnbase/nuvasncbuffer.h"
 #include "nuvnameform.h"
+#include "nuvnamestateimpl.h"
 #include "x509/nuvasngeneralsubtree.h"
 
 class NUVNameIndex;
-class NUVNameStateImpl;
 
 class NUVNameState {
 public:
@@ -71,7 +71,7 @@ public:
     void intersectWith(const Subtrees& subtrees);
 
     // The set of form 0 to 7.
-    const NUVNameStateImpl& subtreeSet(int form) const { return *sets[form]; }
+    const NUVNameStateImpl& subtreeSet(int form) const { return sets[form]; }
 
     // Whether name lies within the subtree constraint, of the same form (an
     // SmtpUTF8Mailbox within an rfc822Name subtree); 571004 for a form
@@ -97,7 +97,8 @@ private:
     void narrow(int form, const std::vector<const NUVASNGeneralName*>& bases);
     NUVNameIndex& index(int form) const;
 
-    std::unique_ptr<NUVNameStateImpl> sets[kForms];
+    // Held in place: a chain state makes sixteen of them at every validation.
+    NUVNameStateImpl sets[kForms];
     mutable std::unique_ptr<NUVNameIndex> indexes[kForms];
 };
 

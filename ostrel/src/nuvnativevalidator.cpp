@@ -342,14 +342,10 @@ bool NUVNativeValidator::isAnchor(const NUVASNx509Certificate& certificate,
     }
     for (NUVDataSource* source : trustPoints) {
         try {
-            std::unique_ptr<NUVASNCertificateContainer> anchors(source->getCertificatesBySubject(certificate.subject()));
-            for (unsigned int i = 0; anchors != nullptr && i < anchors->size(); ++i) {
-                if (NUVASNObject::compare(certificate, *anchors->at(i)) != 0) continue;
-                // The source's certificate has the very encoding of this
-                // one, freshly decoded: it serves as the copy.
-                copy.reset(static_cast<NUVASNx509Certificate*>(anchors->erase(i)));
-                return true;
-            }
+            // The source's certificate has the very encoding of this one,
+            // freshly decoded: it serves as the copy.
+            copy.reset(source->getCertificateWithEncoding(certificate.subject(), certificate));
+            if (copy != nullptr) return true;
         } catch (NUVException& e) {
             NUVTraceLog::exception(e);
         } catch (...) {

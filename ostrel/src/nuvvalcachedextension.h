@@ -1,5 +1,6 @@
 // One entry of an extension cache: the critical flag, the extension inside
-// the certificate or CRL, and its value, decoded on first request.
+// the certificate or CRL, and its value, decoded on first request. An entry
+// with no factory holds no extension.
 #ifndef NUVVALCACHEDEXTENSION_H
 #define NUVVALCACHEDEXTENSION_H
 
@@ -9,16 +10,17 @@ class NUVASNx509Extension;
 typedef NUVASNObject* (*NUVValExtensionFactory)();
 
 struct NUVValCachedExtension {
-    NUVValCachedExtension(bool isCritical, NUVValExtensionFactory make, const NUVASNx509Extension* ext)
-        : critical(isCritical), factory(make), extension(ext) {}
+    NUVValCachedExtension() = default;
     ~NUVValCachedExtension();
     NUVValCachedExtension(const NUVValCachedExtension&) = delete;
     NUVValCachedExtension& operator=(const NUVValCachedExtension&) = delete;
 
-    bool critical;
+    bool isFiled() const { return factory != nullptr; }
+
+    bool critical = false;
     NUVASNObject* value = nullptr;
-    NUVValExtensionFactory factory;
-    const NUVASNx509Extension* extension;
+    NUVValExtensionFactory factory = nullptr;
+    const NUVASNx509Extension* extension = nullptr;
     // The code of a failed decode of the value; every later request raises
     // it again, so a half-decoded value is never handed out.
     int failure = 0;

@@ -1,7 +1,8 @@
 #include "nuvvalwrapper.h"
 
+#include <algorithm>
 #include <memory>
-#include <set>
+#include <vector>
 
 #include "nuvasnrequire.h"
 #include "nuvexception.h"
@@ -11,25 +12,30 @@
 #include "x509/nuvasnx509extensions.h"
 
 namespace {
-struct OidLess {
-    bool operator()(const NUVASNObjectID* a, const NUVASNObjectID* b) const {
-        return NUVASNObjectID::compare(*a, *b) < 0;
-    }
-};
+bool oidLess(const NUVASNObjectID* a, const NUVASNObjectID* b) { return NUVASNObjectID::compare(*a, *b) < 0; }
+
+bool oidEqual(const NUVASNObjectID* a, const NUVASNObjectID* b) { return NUVASNObjectID::compare(*a, *b) == 0; }
+
+// Whether two of the identifiers are the same, whatever their order.
+bool anyRepeated(std::vector<const NUVASNObjectID*>& identifiers) {
+    std::sort(identifiers.begin(), identifiers.end(), oidLess);
+    return std::adjacent_find(identifiers.begin(), identifiers.end(), oidEqual) != identifiers.end();
+}
 }  // namespace
 
 NUVValWrapper::NUVValWrapper() { NUV_TRACE_SCOPE("NUVValWrapper::ctor"); }
 
-NUVValWrapper::~NUVValWrapper() {
-    NUV_TRACE_SCOPE("NUVValWrapper::dtor");
-    for (auto& [kind, entry] : extensionCache) delete entry;
-}
+// The entries delete their values as members.
+NUVValWrapper::~NUVValWrapper() { NUV_TRACE_SCOPE("NUVValWrapper::dtor"); }
 
+// Each kind stands for one identifier, so a kind filed already is a
+// repeated identifier; unrecognised identifiers are compared with one
+// another once the list is read.
 void NUVValWrapper::cacheExtensions(const NUVASNx509Extensions& extensions) {
     NUV_TRACE_SCOPE("cacheExtensions");
     extensionsPresent = extensions.is_present();
     if (!extensionsPresent) return;
-    std::set<const NUVASNObjectID*, OidLess> seen;
+    std::vector<const NUVASNObjectID*> unrecognised;
     for (unsigned int i = 0; i < extensions.size(); ++i) {
         const NUVASNx509Extension& extension = *extensions.at(i);
         bool critical = false;
@@ -37,49 +43,58 @@ void NUVValWrapper::cacheExtensions(const NUVASNx509Extensions& extensions) {
         requireASN(rc);
         anyCritical = anyCritical || critical;
         NUVValExtensionMapping mapping = mapExtension(extension);
-        if (mapping.factory == nullptr && critical) {
-            unknownCriticalExtension = true;
+        if (mapping.factory == nullptr) {
+            if (critical)
+                unknownCriticalExtension = true;
+            else
+                unrecognised.push_back(&extension.extnID);
             continue;
         }
-        if (!seen.insert(&extension.extnID).second) {
+        NUVValCachedExtension* entry = entryOf(mapping.kind);
+        if (entry == nullptr) NUV_THROW(NUVVALException, NUVVAL_ERR_INVALID_ARGUMENT, "Extension kind out of range.");
+        if (entry->isFiled()) {
             duplicateExtension = true;
             continue;
         }
-        if (mapping.factory != nullptr) {
-            auto entry = std::make_unique<NUVValCachedExtension>(critical, mapping.factory, &extension);
-            extensionCache.emplace(mapping.kind, entry.get());
-            entry.release();
-        }
+        entry->critical = critical;
+        entry->factory = mapping.factory;
+        entry->extension = &extension;
     }
+    if (anyRepeated(unrecognised)) duplicateExtension = true;
+}
+
+NUVValCachedExtension* NUVValWrapper::entryOf(int kind) {
+    return kind >= 0 && kind < NUV_EXT_KIND_END ? &extensionCache[static_cast<size_t>(kind)] : nullptr;
 }
 
 NUVValExtension NUVValWrapper::getExtension(int kind) {
     NUV_TRACE_SCOPE("getExtension");
-    auto found = extensionCache.find(kind);
-    if (found == extensionCache.end()) return NUVValExtension();
-    NUVValCachedExtension& entry = *found->second;
-    requireASN(entry.failure);
-    if (entry.value == nullptr) {
-        std::unique_ptr<NUVASNObject> value(entry.factory());
-        const unsigned char* bytes = nullptr;
-        unsigned int length = 0;
-        int rc = entry.extension->extnValue.get_value(bytes, length);
-        NUVASNCBuffer cursor(bytes, length);
-        if (rc == 0) rc = value->read(cursor);
-        if (rc == 0 && cursor.length != 0) rc = NUVASN_ERR_TRAILING;
-        entry.failure = rc;
-        requireASN(rc);
-        entry.value = value.release();
-    }
+    NUVValCachedExtension* entry = entryOf(kind);
+    if (entry == nullptr || !entry->isFiled()) return NUVValExtension();
+    requireASN(entry->failure);
+    if (entry->value == nullptr) decodeValue(*entry);
     NUVValExtension result;
-    result.critical = entry.critical;
-    result.value = entry.value;
+    result.critical = entry->critical;
+    result.value = entry->value;
     return result;
 }
 
+void NUVValWrapper::decodeValue(NUVValCachedExtension& entry) {
+    std::unique_ptr<NUVASNObject> value(entry.factory());
+    const unsigned char* bytes = nullptr;
+    unsigned int length = 0;
+    int rc = entry.extension->extnValue.get_value(bytes, length);
+    NUVASNCBuffer cursor(bytes, length);
+    if (rc == 0) rc = value->read(cursor);
+    if (rc == 0 && cursor.length != 0) rc = NUVASN_ERR_TRAILING;
+    entry.failure = rc;
+    requireASN(rc);
+    entry.value = value.release();
+}
+
 void NUVValWrapper::decodeCriticalExtensions() {
-    for (const auto& [kind, entry] : extensionCache)
-        if (entry->critical) getExtension(kind);
+    for (int kind = 0; kind < NUV_EXT_KIND_END; ++kind)
+        if (extensionCache[static_cast<size_t>(kind)].critical) getExtension(kind);
 }
 
 bool NUVValWrapper::recogniseGeneralNameForm(const NUVASNSequenceOf<NUVASNGeneralName>& names) {
@@ -103,8 +118,13 @@ int NUVValWrapper::compareSignatureAlgorithms(const NUVASNAlgorithmID& inner, co
     return NUVASNObject::compare(inner, outer) == 0 ? 0 : NUVVAL_ERR_SIGNATURE_ALGORITHM_MISMATCH;
 }
 
+// The identifier's arcs are read once and compared with each row in place.
 NUVValExtensionMapping NUVValWrapper::lookup(const NUVASNx509Extension& extension, const KindRow* rows, size_t n) {
+    const unsigned long* arcs = nullptr;
+    unsigned int count = 0;
+    if (extension.extnID.get_value(arcs, count) != 0) return NUVValExtensionMapping();
     for (size_t i = 0; i < n; ++i)
-        if (extension.extnID.is_equal(rows[i].arcs, rows[i].count)) return {rows[i].kind, rows[i].factory};
+        if (rows[i].count == count && std::equal(arcs, arcs + count, rows[i].arcs))
+            return {rows[i].kind, rows[i].factory};
     return NUVValExtensionMapping();
 }

@@ -4,8 +4,8 @@
 #ifndef NUVVALWRAPPER_H
 #define NUVVALWRAPPER_H
 
+#include <array>
 #include <cstddef>
-#include <map>
 
 #include "nuvexception.h"
 #include "nuvvalcachedextension.h"
@@ -38,6 +38,8 @@ enum NUVValExtensionKind : int {
     NUV_EXT_POLICY_CONSTRAINTS = 14,
     NUV_EXT_AUTHORITY_INFO_ACCESS = 15,
     NUV_EXT_INHIBIT_ANY_POLICY = 19,
+    // One past the largest kind: the size of the cache's table.
+    NUV_EXT_KIND_END = 20,
 };
 
 // What mapExtension answers: a recognised extension has both, an
@@ -129,7 +131,15 @@ protected:
     static NUVValExtensionMapping lookup(const NUVASNx509Extension& extension, const KindRow* rows, size_t n);
 
 private:
-    std::map<int, NUVValCachedExtension*> extensionCache;
+    // The entry of a kind, or null for a value that is no kind.
+    NUVValCachedExtension* entryOf(int kind);
+    // Decodes the entry's value from its extension; a failure throws and is
+    // kept for every later request.
+    static void decodeValue(NUVValCachedExtension& entry);
+
+    // The cache, indexed by kind: no allocation per entry, and a walk in
+    // order of kind, as the checks of critical extensions take it.
+    std::array<NUVValCachedExtension, NUV_EXT_KIND_END> extensionCache;
     bool extensionsPresent = false;
     bool anyCritical = false;
     bool duplicateExtension = false;

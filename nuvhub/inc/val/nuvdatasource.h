@@ -9,6 +9,7 @@
 class NUVBuffer;
 class NUVASNx500Name;
 class NUVASNCertificateContainer;
+class NUVASNx509Certificate;
 class NUVASNCRLContainer;
 
 class NUVDataSource {
@@ -35,6 +36,13 @@ public:
     // This default asks getCertificatesBySubject and leaves out none.
     virtual NUVASNCertificateContainer* getIssuerCandidates(const NUVASNx500Name& subject,
                                                             const NUVBuffer& keyIdentifier, size_t& passedOver);
+    // The first of the certificates getCertificatesBySubject gives whose
+    // whole encoding is that of `certificate` (NUVASNObject::compare gives
+    // 0): a new object owned by the caller, or null when there is none. The
+    // trust-anchor test asks this. This default asks getCertificatesBySubject
+    // and compares its certificates in order.
+    virtual NUVASNx509Certificate* getCertificateWithEncoding(const NUVASNx500Name& subject,
+                                                              const NUVASNx509Certificate& certificate);
 };
 
 #endif
