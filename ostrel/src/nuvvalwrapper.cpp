@@ -79,14 +79,10 @@ NUVValExtension NUVValWrapper::getExtension(int kind) {
     return result;
 }
 
+// The value views the certificate's bytes rather than a copy of its own.
 void NUVValWrapper::decodeValue(NUVValCachedExtension& entry) {
     std::unique_ptr<NUVASNObject> value(entry.factory());
-    const unsigned char* bytes = nullptr;
-    unsigned int length = 0;
-    int rc = entry.extension->extnValue.get_value(bytes, length);
-    NUVASNCBuffer cursor(bytes, length);
-    if (rc == 0) rc = value->read(cursor);
-    if (rc == 0 && cursor.length != 0) rc = NUVASN_ERR_TRAILING;
+    int rc = entry.extension->decode_value_into(*value);
     entry.failure = rc;
     requireASN(rc);
     entry.value = value.release();
