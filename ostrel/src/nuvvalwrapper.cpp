@@ -7,6 +7,7 @@
 #include "nuvasnrequire.h"
 #include "nuvexception.h"
 #include "nuvtracescope.h"
+#include "nuvvalrecentvalues.h"
 #include "x509/nuvasnalgorithmid.h"
 #include "x509/nuvasngeneralname.h"
 #include "x509/nuvasnx509extensions.h"
@@ -75,17 +76,13 @@ NUVValExtension NUVValWrapper::getExtension(int kind) {
     if (entry->value == nullptr) decodeValue(*entry);
     NUVValExtension result;
     result.critical = entry->critical;
-    result.value = entry->value;
+    result.value = entry->value.get();
     return result;
 }
 
-// The value views the certificate's bytes rather than a copy of its own.
 void NUVValWrapper::decodeValue(NUVValCachedExtension& entry) {
-    std::unique_ptr<NUVASNObject> value(entry.factory());
-    int rc = entry.extension->decode_value_into(*value);
-    entry.failure = rc;
-    requireASN(rc);
-    entry.value = value.release();
+    entry.failure = NUVValRecentValues::decode(entry.factory, *entry.extension, entry.value);
+    requireASN(entry.failure);
 }
 
 void NUVValWrapper::decodeCriticalExtensions() {
