@@ -4,15 +4,15 @@
 
 #include "x509/nuvasnx509extension.h"
 
-NUVValRecentValues& NUVValRecentValues::forThisThread() {
+NUVValRecentValues* NUVValRecentValues::keeping(const NUVASNx509Extension& extension) {
     thread_local NUVValRecentValues recent;
-    return recent;
+    const NUVASNContent& content = extension.extnValue.content();
+    return content.store() == nullptr && content.size() <= kMaxBytes ? &recent : nullptr;
 }
 
 int NUVValRecentValues::decode(NUVValExtensionFactory factory, const NUVASNx509Extension& extension, Value& value) {
     const NUVASNContent& content = extension.extnValue.content();
-    const bool keepable = content.store() == nullptr && content.size() <= kMaxBytes;
-    NUVValRecentValues* recent = keepable ? &forThisThread() : nullptr;
+    NUVValRecentValues* recent = keeping(extension);
     if (recent != nullptr) {
         if (const Value* kept = recent->find(factory, content.data(), content.size())) {
             value = *kept;
@@ -25,6 +25,15 @@ int NUVValRecentValues::decode(NUVValExtensionFactory factory, const NUVASNx509E
     if (recent != nullptr) recent->keep(factory, content.data(), content.size(), decoded);
     value = std::move(decoded);
     return 0;
+}
+
+NUVValRecentValues::Value NUVValRecentValues::kept(NUVValExtensionFactory factory,
+                                                   const NUVASNx509Extension& extension) {
+    const NUVValRecentValues* recent = keeping(extension);
+    if (recent == nullptr) return Value();
+    const NUVASNContent& content = extension.extnValue.content();
+    const Value* found = recent->find(factory, content.data(), content.size());
+    return found != nullptr ? *found : Value();
 }
 
 const NUVValRecentValues::Value* NUVValRecentValues::find(NUVValExtensionFactory factory, const unsigned char* bytes,

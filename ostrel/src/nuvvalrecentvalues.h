@@ -23,6 +23,9 @@ public:
     // Returns the decode's code; a failed decode sets no value and keeps
     // nothing.
     static int decode(NUVValExtensionFactory factory, const NUVASNx509Extension& extension, Value& value);
+    // The value this thread keeps for the extension's value decoded with
+    // `factory`, or null: a kept value decoded whole, with nothing after it.
+    static Value kept(NUVValExtensionFactory factory, const NUVASNx509Extension& extension);
 
 private:
     static constexpr size_t kMaxBytes = 16;
@@ -35,7 +38,9 @@ private:
         Value value;
     };
 
-    static NUVValRecentValues& forThisThread();
+    // This thread's values when the extension's value is short enough to
+    // keep, else null.
+    static NUVValRecentValues* keeping(const NUVASNx509Extension& extension);
     const Value* find(NUVValExtensionFactory factory, const unsigned char* bytes, size_t length) const;
     void keep(NUVValExtensionFactory factory, const unsigned char* bytes, size_t length, const Value& value);
 
