@@ -398,6 +398,25 @@ TEST_F(DataSourceTest, ManySubjectsStayApart) {
                   std::vector<Bytes>{ders[i]});
 }
 
+// The keys of names a store was asked for and did not hold are kept;
+// what is filed later under an equal name, in another encoding, is found by
+// them, and other stores answer for their own certificates only.
+TEST_F(DataSourceTest, NamesAskedBeforeTheyAreFiledAreFoundOnceFiled) {
+    NUVMemoryDataSource empty;
+    NUVMemoryDataSource store;
+    auto query = nameOf({{"CN", "alice  SMITH"}});
+    EXPECT_EQ(found(empty.getCertificatesBySubject(*query)), std::vector<Bytes>{});
+    EXPECT_EQ(found(store.getCertificatesBySubject(*query)), std::vector<Bytes>{});
+    const Bytes alice = cert({{"CN", "Alice Smith"}});
+    store.addCertificate(view(alice));
+    EXPECT_EQ(found(store.getCertificatesBySubject(*query)), std::vector<Bytes>{alice});
+    EXPECT_EQ(found(empty.getCertificatesBySubject(*query)), std::vector<Bytes>{});
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(found(store.getCertificatesBySubject(*nameOf({{"CN", "Bob " + std::to_string(i)}}))),
+                  std::vector<Bytes>{});
+    EXPECT_EQ(found(store.getCertificatesBySubject(*query)), std::vector<Bytes>{alice});
+}
+
 void* factoryA(void*) { return nullptr; }
 void* factoryB(void*) { return nullptr; }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "nuvvalerrors.h"
 #include "nuvtracescope.h"
 #include "support/recordingtrace.h"
 #include "support/testchain.h"
@@ -152,6 +153,11 @@ Edit acrossForms(time_t notBefore, time_t notAfter) {
     };
 }
 
+// A clock before 1950 reads as a GeneralizedTime; one past 9999 is no
+// time at all, and the check fails as an ASN.1 exception.
+constexpr time_t k1949 = -631152001;
+constexpr time_t kYear10000 = 253402300800;
+
 INSTANTIATE_TEST_SUITE_P(
     Validity, ChainChecks,
     testing::Values(ChainCase{"NowIsNotBefore", 0, eeValid(kNow, kNow + kDay)},
@@ -165,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ChainCase{"GeneralizedNotBeforeAfterUtcNow", 575017, acrossForms(k2050, k2060), 3,
                               CertBuilder::kDefaultEnd},
                     ChainCase{"NowIsGeneralizedNotBefore", 0, acrossForms(k2050, k2060), 3, k2050},
+                    ChainCase{"ClockBefore1950", 575017, {}, 3, k1949},
+                    ChainCase{"ClockPastYear9999", NUVVAL_ERR_ASN_EXCEPTION, {}, 3, kYear10000},
                     ChainCase{"AnchorExpired", 575018, [](TestChain& t) { t.anchor.validity(kNow - kDay, kNow - 1); }},
                     // The validity comes before the extensions.
                     ChainCase{"ExpiryBeatsUnknownCritical", 575018,

@@ -204,6 +204,36 @@ TEST_F(ValWrapperTest, AValueIsDecodedOnceAndKept) {
     EXPECT_EQ(pathLen, 4);
 }
 
+// A short value is decoded once per thread and shared by the check objects
+// of the same bytes; it lives as long as the last of them. A longer value
+// views its own certificate's bytes and is decoded for each.
+TEST_F(ValWrapperTest, ShortValuesAreSharedByCheckObjectsOfTheSameBytes) {
+    const Bytes der = CertBuilder()
+                          .basicConstraints(true, 4)
+                          .subjectAltName({TestGeneralName::dns("a-long-host-name.example.com")})
+                          .sign(key());
+    std::unique_ptr<NUVValCert> first = wrap(der);
+    std::unique_ptr<NUVValCert> second = wrap(der);
+    const auto basic = first->getExtensionAs<NUVASNXBasicConstraints>(NUV_EXT_BASIC_CONSTRAINTS);
+    EXPECT_EQ(second->getExtension(NUV_EXT_BASIC_CONSTRAINTS).value, basic.value);
+    EXPECT_NE(first->getExtension(NUV_EXT_SUBJECT_ALT_NAME).value,
+              second->getExtension(NUV_EXT_SUBJECT_ALT_NAME).value);
+    second.reset();
+    long pathLen = 0;
+    EXPECT_EQ(basic.value->pathLenConstraint.get_value(pathLen), 0);
+    EXPECT_EQ(pathLen, 4);
+}
+
+// The same bytes decoded as another kind's class are decoded afresh: an
+// empty list is a BasicConstraints but no SubjectAltName.
+TEST_F(ValWrapperTest, SharedValuesAreKeptApartByClass) {
+    const Bytes empty = {0x30, 0x00};
+    std::unique_ptr<NUVValCert> basic = wrap(CertBuilder().rawExtension("2.5.29.19", true, empty).sign(key()));
+    std::unique_ptr<NUVValCert> names = wrap(CertBuilder().rawExtension("2.5.29.17", true, empty).sign(key()));
+    EXPECT_NE(basic->getExtension(NUV_EXT_BASIC_CONSTRAINTS).value, nullptr);
+    EXPECT_THROW(names->getExtension(NUV_EXT_SUBJECT_ALT_NAME), NUVASNException);
+}
+
 // A critical flag that cannot be read stops the construction, and the check
 // object releases the certificate it was handed (the sanitizer sees a leak).
 // A decoded extension always has a flag, so the test empties it in memory.

@@ -11,6 +11,7 @@
 #include "nuvrevocationcheck.h"
 #include "nuvtracelog.h"
 #include "nuvvalerrors.h"
+#include "sys/nuvsysclock.h"
 #include "x509/nuvasngeneralname.h"
 #include "x509/nuvasnoid.h"
 #include "x509/nuvasnx509certificate.h"
@@ -46,6 +47,41 @@ const NUVValWrapper::KindRow kCertKinds[] = {
     {NUVASNOID::VALUE_AuthorityInfoAccess, NUVASN_OID_COUNT(NUVASNOID::VALUE_AuthorityInfoAccess),
      NUV_EXT_AUTHORITY_INFO_ACCESS, newExtensionValue<NUVASNSequenceOf<NUVASNAccessDescription>>},
 };
+
+// A time of the validity check: `known` is false for a bound that does
+// not read.
+struct Instant {
+    bool known;
+    long seconds;
+};
+
+Instant instantOf(const NUVASNOrvelTime& time) {
+    Instant instant{false, 0};
+    instant.known = time.get_value(instant.seconds) == 0;
+    return instant;
+}
+
+// As NUVASNOrvelTime::compare: an unreadable time comes before every
+// readable one and equals another unreadable one.
+int compareInstants(const Instant& a, const Instant& b) {
+    if (!a.known || !b.known) return a.known == b.known ? 0 : (a.known ? 1 : -1);
+    return a.seconds < b.seconds ? -1 : (a.seconds > b.seconds ? 1 : 0);
+}
+
+// 1950-01-01 and 2050-01-01 in seconds since the epoch: the host clock
+// is always a UTCTime between them, and needs no time object to say so.
+constexpr long kUtcTimeFirst = -631152000L;
+constexpr long kUtcTimeEnd = 2524608000L;
+
+// The host clock in seconds. A clock outside those years fails as the time
+// object set to it fails, with its code.
+long clockSeconds() {
+    const long seconds = static_cast<long>(NUVSysClock::now());
+    if (seconds >= kUtcTimeFirst && seconds < kUtcTimeEnd) return seconds;
+    NUVASNOrvelTime now(0);
+    requireASN(now.set_seconds(seconds));
+    return seconds;
+}
 
 }  // namespace
 
@@ -133,15 +169,17 @@ int NUVValCert::validateVersion() {
 }
 
 // The validation time is the host clock, which a host may fix; both bounds
-// are inclusive.
+// are inclusive. Each bound is read once, and the times are compared as
+// seconds in the order NUVASNOrvelTime::compare gives them.
 int NUVValCert::validateValidityTimeFrame(NUVValCert&, time_t) {
     NUV_TRACE_SCOPE("validateValidityTimeFrame");
-    NUVASNOrvelTime now(0);
-    requireASN(now.set_now());
+    const Instant now{true, clockSeconds()};
     const NUVASNValidity& validity = certificate->tbsCertificate.validity;
-    if (NUVASNOrvelTime::compare(validity.notAfter, validity.notBefore) < 0) return NUVVAL_ERR_VALIDITY_INVERTED;
-    if (NUVASNOrvelTime::compare(now, validity.notBefore) < 0) return NUVVAL_ERR_NOT_YET_VALID;
-    if (NUVASNOrvelTime::compare(now, validity.notAfter) > 0) return NUVVAL_ERR_EXPIRED;
+    const Instant notBefore = instantOf(validity.notBefore);
+    const Instant notAfter = instantOf(validity.notAfter);
+    if (compareInstants(notAfter, notBefore) < 0) return NUVVAL_ERR_VALIDITY_INVERTED;
+    if (compareInstants(now, notBefore) < 0) return NUVVAL_ERR_NOT_YET_VALID;
+    if (compareInstants(now, notAfter) > 0) return NUVVAL_ERR_EXPIRED;
     return 0;
 }
 

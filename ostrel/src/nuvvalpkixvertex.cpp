@@ -1,6 +1,8 @@
 #include "nuvvalpkixvertex.h"
 
 #include "nuvtracelog.h"
+#include "nuvvalrecentvalues.h"
+#include "nuvvalwrapper.h"
 #include "x509/nuvasnoid.h"
 #include "x509/nuvasnx509certificate.h"
 #include "x509/nuvasnxbasicconstraints.h"
@@ -35,10 +37,20 @@ bool NUVValPKIXVertex::isCA(const NUVASNx509Certificate& candidate, bool fromTru
     const NUVASNx509Extension* basic = firstExtension(candidate, NUVASNOID::VALUE_BasicConstraints,
                                                       NUVASN_OID_COUNT(NUVASNOID::VALUE_BasicConstraints));
     if (basic == nullptr) return false;
-    NUVASNXBasicConstraints constraints(0);
     bool ca = false;
-    int rc = decodeValue(*basic, constraints);
-    if (rc == 0) rc = constraints.cA.get_value(ca);
+    const int rc = readCA(*basic, ca);
     if (rc != 0) traceUnreadable(rc);
     return rc == 0 && ca;
+}
+
+// A check object of the same certificate may have decoded these bytes on
+// this thread already; a value kept from that decode reads as the decode
+// here would.
+int NUVValPKIXVertex::readCA(const NUVASNx509Extension& basic, bool& ca) {
+    if (const auto kept = NUVValRecentValues::kept(newExtensionValue<NUVASNXBasicConstraints>, basic))
+        return static_cast<const NUVASNXBasicConstraints&>(*kept).cA.get_value(ca);
+    NUVASNXBasicConstraints constraints(0);
+    int rc = decodeValue(basic, constraints);
+    if (rc == 0) rc = constraints.cA.get_value(ca);
+    return rc;
 }

@@ -17,6 +17,8 @@ private:
     // cannot carry one, only when it comes from a trust point. An extension-
     // less candidate of unreadable version raises NUVASNException.
     static bool isCA(const NUVASNx509Certificate& candidate, bool fromTrustPoint);
+    // Reads the cA flag of a BasicConstraints extension: the decode's code.
+    static int readCA(const NUVASNx509Extension& basic, bool& ca);
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include "nuvasnrequire.h"
 #include "nuvexception.h"
 #include "nuvtracescope.h"
+#include "nuvvalrecentvalues.h"
 #include "x509/nuvasnalgorithmid.h"
 #include "x509/nuvasngeneralname.h"
 #include "x509/nuvasnx509extensions.h"
@@ -75,21 +76,13 @@ NUVValExtension NUVValWrapper::getExtension(int kind) {
     if (entry->value == nullptr) decodeValue(*entry);
     NUVValExtension result;
     result.critical = entry->critical;
-    result.value = entry->value;
+    result.value = entry->value.get();
     return result;
 }
 
 void NUVValWrapper::decodeValue(NUVValCachedExtension& entry) {
-    std::unique_ptr<NUVASNObject> value(entry.factory());
-    const unsigned char* bytes = nullptr;
-    unsigned int length = 0;
-    int rc = entry.extension->extnValue.get_value(bytes, length);
-    NUVASNCBuffer cursor(bytes, length);
-    if (rc == 0) rc = value->read(cursor);
-    if (rc == 0 && cursor.length != 0) rc = NUVASN_ERR_TRAILING;
-    entry.failure = rc;
-    requireASN(rc);
-    entry.value = value.release();
+    entry.failure = NUVValRecentValues::decode(entry.factory, *entry.extension, entry.value);
+    requireASN(entry.failure);
 }
 
 void NUVValWrapper::decodeCriticalExtensions() {

@@ -1,6 +1,7 @@
 #include "val/nuvmemorydatasource.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <mutex>
@@ -64,6 +65,31 @@ std::string nameKey(const NUVASNx500Name& name) {
     for (unsigned int i = 0; i < name.size(); ++i) appendPrefixed(key, rdnKey(*name.at(i)));
     return key;
 }
+
+// The keys this thread last computed for names that the store asked had
+// not filed, by the names' encodings. A path search asks every store for
+// the same issuers at each validation, and a key depends on the name
+// alone, so the answers hold for every store and whatever is added to it.
+class ComputedKeys {
+public:
+    std::string keyOf(const NUVASNx500Name& name, std::string_view encoding) {
+        for (const Entry& entry : entries_)
+            if (!entry.encoding.empty() && entry.encoding == encoding) return entry.key;
+        Entry& entry = entries_[next_];
+        next_ = (next_ + 1) % entries_.size();
+        entry.key = nameKey(name);
+        entry.encoding = encoding;
+        return entry.key;
+    }
+
+private:
+    struct Entry {
+        std::string encoding;
+        std::string key;
+    };
+    std::array<Entry, 4> entries_;
+    size_t next_ = 0;
+};
 
 // Serial numbers as upper-case hexadecimal without separators, the form
 // NUVUtility::binaryToHexString gives.
@@ -246,8 +272,12 @@ std::string NUVMemoryDataSource::fileKey(const NUVASNx500Name& name) {
 
 std::string NUVMemoryDataSource::findKey(const NUVASNx500Name& name) const {
     const NUVASNCBuffer encoding = name.get_encoding();
-    auto found = filed_.keysByEncoding.find(textOf(encoding.data, encoding.length));
-    return found != filed_.keysByEncoding.end() ? found->second : nameKey(name);
+    const std::string_view text = textOf(encoding.data, encoding.length);
+    auto found = filed_.keysByEncoding.find(text);
+    if (found != filed_.keysByEncoding.end()) return found->second;
+    if (text.empty()) return nameKey(name);
+    thread_local ComputedKeys computed;
+    return computed.keyOf(name, text);
 }
 
 template <class Key>

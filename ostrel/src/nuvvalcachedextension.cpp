@@ -1,5 +1,0 @@
-#include "nuvvalcachedextension.h"
-
-#include "asnbase/nuvasnobject.h"
-
-NUVValCachedExtension::~NUVValCachedExtension() { delete value; }
