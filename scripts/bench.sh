@@ -20,18 +20,25 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh >/dev/null
 report=build/bench.json
+threads_report=build/bench-threads.json
 # The memory benchmark is no timing: scripts/memcheck.sh runs it. The
-# repetitions of all benchmarks are interleaved, so that a busy spell of the
-# machine does not land on one figure of a ratio alone.
-options=(--benchmark_filter=-^Memory/ "$@")
-if ! build/bin/nuvbench "${options[@]}" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
-        --benchmark_out="$report" --benchmark_out_format=json >/dev/null 2>build/bench.log; then
-    cat build/bench.log >&2
-    exit 1
-fi
-build/bin/nuvbench "${options[@]}" --benchmark_list_tests >build/bench.order
+# repetitions of the single-thread benchmarks are interleaved, so that a busy
+# spell of the machine does not land on one figure of a ratio alone. The
+# threads benchmarks run after them, their repetitions in a row: interleaved
+# with the others, the benchmark library once aborted on repetitions of
+# unequal iteration counts. A filter given as an extra argument replaces
+# both of these filters.
+run() {
+    if ! build/bin/nuvbench "$@" --benchmark_repetitions=5 --benchmark_out_format=json >/dev/null 2>build/bench.log; then
+        cat build/bench.log >&2
+        exit 1
+    fi
+}
+run --benchmark_filter='-^(Memory|Threads)/' --benchmark_enable_random_interleaving=true --benchmark_out="$report" "$@"
+run --benchmark_filter='^Threads/' --benchmark_out="$threads_report" "$@"
+build/bin/nuvbench --benchmark_filter=-^Memory/ "$@" --benchmark_list_tests >build/bench.order
 
-python3 - "$report" build/bench.order <<'PYTHON'
+python3 - "$report" "$threads_report" build/bench.order <<'PYTHON'
 import json
 import re
 import sys
@@ -42,7 +49,7 @@ figures = {}
 rates = {}
 cpu = {}
 skipped = {}
-for run in json.load(open(sys.argv[1]))["benchmarks"]:
+for run in [r for path in sys.argv[1:3] for r in json.load(open(path))["benchmarks"]]:
     name = run.get("run_name", run["name"])
     if run.get("error_occurred"):
         skipped[name] = run.get("error_message", "skipped")
@@ -62,7 +69,7 @@ def reference(chain, engine):
     return None
 
 print(f"{'benchmark':<60} {'us':>10} {'/openssl':>9} {'/floor':>8} {'/no-rev':>8}")
-order = open(sys.argv[2]).read().split()
+order = open(sys.argv[3]).read().split()
 for name in order:
     if threaded.match(name):
         continue
