@@ -196,7 +196,7 @@ BenchChain::BenchChain(std::vector<Bytes> der, std::vector<Bytes> crls)
         const NUVASNx509Certificate& certificate = *chain_->at(static_cast<unsigned int>(i));
         const unsigned char* bits = nullptr;
         unsigned int bitCount = 0;
-        TestDer::check(certificate.signature.get_value(bits, bitCount) == 0, "signature");
+        TestDer::check(certificate.fields().signature.get_value(bits, bitCount) == 0, "signature");
         signed_.push_back({bytesOf(certificate.tbs_encoding()), Bytes(bits, bits + bitCount / 8),
                            digestOf(X509_get_signature_nid(decoded_[i].get())),
                            X509_get0_pubkey(decoded_[i - 1].get())});

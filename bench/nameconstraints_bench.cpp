@@ -134,8 +134,8 @@ struct ConstrainedChain {
                     static_cast<const NUVASNXNameConstraints*>(c.value), c.critical, state.permittedNames,
                     state.excludedNames, check))
                 return status;
-        return NUVNameConstraints::enforceNameConstraints(ee->getCertificate().tbsCertificate.subject, altNames,
-                                                          state.permittedNames, state.excludedNames);
+        return NUVNameConstraints::enforceNameConstraints(ee->getCertificate().fields().tbsCertificate.subject,
+                                                          altNames, state.permittedNames, state.excludedNames);
     }
 
     PKIXCheck checks;

@@ -182,7 +182,7 @@ TEST_F(DataSourceTest, ContainersHoldTheCallersOwnCopies) {
     EXPECT_NE(first->at(0), second->at(0));
     // Taking an object out and changing it touches neither the store nor another answer.
     std::unique_ptr<NUVASNObject> taken(first->pop_front());
-    static_cast<NUVASNx509Certificate*>(taken.get())->tbsCertificate.serialNumber.set_value(99);
+    static_cast<NUVASNx509Certificate*>(taken.get())->edit_fields().tbsCertificate.serialNumber.set_value(99);
     taken.reset();
     EXPECT_EQ(derOf(*second->at(0)), der);
     EXPECT_EQ(found(store.getCertificatesBySubject(*subject)), std::vector<Bytes>{der});

@@ -83,7 +83,7 @@ std::string decodedText(const NUVASNObject& object) {
     const auto* certificate = dynamic_cast<const NUVASNx509Certificate*>(&object);
     if (certificate == nullptr) return "";
     return NUVASNUtility::getRFC2253String(certificate->subject(), false, 5).str() + "|" +
-           certificate->tbsCertificate.signature.algorithm.to_string();
+           certificate->fields().tbsCertificate.signature.algorithm.to_string();
 }
 
 // A copy holds the whole value: it writes the same bytes, also encoded

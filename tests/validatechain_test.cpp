@@ -197,8 +197,8 @@ TEST_F(DirectChainTest, ExceptionOfNoHostKindGives575001AtItsPosition) {
 // untraced.
 TEST_F(DirectChainTest, DumpWritesWhatCannotBeShownAndKeepsTheStatus) {
     fill(chain.der());
-    checks[2]->getCertificate().tbsCertificate.subject.at(0)->at(0)->type.empty();
-    checks[0]->getCertificate().tbsCertificate.serialNumber.empty();
+    checks[2]->getCertificate().edit_fields().tbsCertificate.subject.at(0)->at(0)->type.empty();
+    checks[0]->getCertificate().edit_fields().tbsCertificate.serialNumber.empty();
     trace.enabled = 0;
     const int untraced = validator.validateChain(checks);
     trace.enabled = 1;

@@ -181,7 +181,7 @@ TEST_F(ValWrapperTest, EachClassMapsItsColumnOfKinds) {
     for (const Row& row : rows) builder.rawExtension(row.oid, false, kNull);
     std::unique_ptr<NUVValCert> x509 = wrap(builder.sign(key()));
     std::unique_ptr<NUVValCert> pkix = wrap(builder.sign(key()), Kind::PKIX);
-    const NUVASNx509Extensions& extensions = x509->getCertificate().tbsCertificate.extensions.inner;
+    const NUVASNx509Extensions& extensions = x509->getCertificate().fields().tbsCertificate.extensions.inner;
     ASSERT_EQ(extensions.size(), std::size(rows));
     for (unsigned int i = 0; i < extensions.size(); ++i) {
         for (const auto& [cert, kind] : {std::pair{x509.get(), rows[i].x509}, std::pair{pkix.get(), rows[i].pkix}}) {
@@ -240,7 +240,7 @@ TEST_F(ValWrapperTest, SharedValuesAreKeptApartByClass) {
 TEST_F(ValWrapperTest, UnreadableCriticalFlagStopsConstruction) {
     for (Kind kind : {Kind::Native, Kind::PKIX}) {
         NUVASNx509Certificate* certificate = TestChain::decode(CertBuilder().subjectKeyId().sign(key()));
-        certificate->tbsCertificate.extensions.inner.at(0)->critical.empty();
+        certificate->edit_fields().tbsCertificate.extensions.inner.at(0)->critical.empty();
         try {
             if (kind == Kind::PKIX)
                 NUVValPKIXCert(certificate, &validator);

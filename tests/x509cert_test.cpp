@@ -6,8 +6,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <openssl/objects.h>
@@ -451,18 +453,18 @@ TEST_P(X509CertHeaderTest, VersionUniqueIdsAndExtensionsFollowTheEncoding) {
     NUVASNx509Certificate cert(0);
     ASSERT_EQ(decode(cert, der), 0);
     EXPECT_EQ(cert.get_version(), c.version);
-    EXPECT_EQ(cert.tbsCertificate.version.is_present(), c.builderVersion != 1);
+    EXPECT_EQ(cert.fields().tbsCertificate.version.is_present(), c.builderVersion != 1);
     EXPECT_EQ(longOf(cert.serial()), 0x1234);
     NUVASNx500Name root(0), leaf(0);
     ASSERT_EQ(decode(root, kRoot.der()), 0);
     ASSERT_EQ(decode(leaf, kLeaf.der()), 0);
     EXPECT_EQ(NUVASNx500Name::compare(cert.issuer(), root), 0);
     EXPECT_EQ(NUVASNx500Name::compare(cert.subject(), leaf), 0);
-    EXPECT_EQ(cert.tbsCertificate.issuerUniqueID.is_present(), c.uniqueIds);
-    EXPECT_EQ(cert.tbsCertificate.subjectUniqueID.is_present(), c.uniqueIds);
+    EXPECT_EQ(cert.fields().tbsCertificate.issuerUniqueID.is_present(), c.uniqueIds);
+    EXPECT_EQ(cert.fields().tbsCertificate.subjectUniqueID.is_present(), c.uniqueIds);
     if (c.uniqueIds) {
-        EXPECT_EQ(cert.tbsCertificate.issuerUniqueID.bit_count(), 7u);
-        EXPECT_EQ(cert.tbsCertificate.subjectUniqueID.bit_count(), 16u);
+        EXPECT_EQ(cert.fields().tbsCertificate.issuerUniqueID.bit_count(), 7u);
+        EXPECT_EQ(cert.fields().tbsCertificate.subjectUniqueID.bit_count(), 16u);
     }
     EXPECT_EQ(cert.extensions_present(), c.extensions);
     EXPECT_EQ(cert.extensions() != nullptr, c.extensions);
@@ -698,12 +700,12 @@ TEST(X509CertTest, RepeatedDecodesOfTheSameBytesAreIndependent) {
     NUVASNx509Certificate twice(0);
     ASSERT_EQ(decoded(first, once), first);
     ASSERT_EQ(decoded(first, twice), first);
-    ASSERT_EQ(once.tbsCertificate.serialNumber.set_value(77), 0);
-    ASSERT_EQ(twice.tbsCertificate.serialNumber.set_value(78), 0);
+    ASSERT_EQ(once.edit_fields().tbsCertificate.serialNumber.set_value(77), 0);
+    ASSERT_EQ(twice.edit_fields().tbsCertificate.serialNumber.set_value(78), 0);
     NUVASNx509Certificate again(0);
     EXPECT_EQ(decoded(first, again), first);
     long serial = 0;
-    ASSERT_EQ(again.tbsCertificate.serialNumber.get_value(serial), 0);
+    ASSERT_EQ(again.fields().tbsCertificate.serialNumber.get_value(serial), 0);
     EXPECT_EQ(serial, 1);
 
     // Each decoded twice, so that each is kept and pushes out older ones.
@@ -864,9 +866,9 @@ TEST(X509CertTest, CopiesOfAKeptCertificateKeepTheirBytesAlive) {
     NUVASNx500Name subject(0);
     ASSERT_EQ(subject.copy_value(copy->subject()), 0);
     NUVASNSubjectPublicKeyInfo key(0);
-    ASSERT_EQ(key.copy_value(copy->tbsCertificate.subjectPublicKeyInfo), 0);
+    ASSERT_EQ(key.copy_value(copy->fields().tbsCertificate.subjectPublicKeyInfo), 0);
     const Bytes subjectBytes = bytesOf(copy->subject().get_encoding());
-    const Bytes keyBytes = bytesOf(copy->tbsCertificate.subjectPublicKeyInfo.get_encoding());
+    const Bytes keyBytes = bytesOf(copy->fields().tbsCertificate.subjectPublicKeyInfo.get_encoding());
     EXPECT_EQ(bytesOf(copy->get_encoding()), kept);
     copy.reset();
     EXPECT_EQ(bytesOf(subject.get_encoding()), subjectBytes);
@@ -895,44 +897,61 @@ TEST(X509CertTest, ChangesDeepInsideADecodedOrCopiedCertificateShowInItsEncoding
         Change change;
     } cases[] = {
         {"nested value of a name attribute",
-         [&](NUVASNx509Certificate& c) { return c.tbsCertificate.subject.at(1)->at(0)->value.set_value(printableView); }},
-        {"serial number", [](NUVASNx509Certificate& c) { return c.tbsCertificate.serialNumber.set_value(77); }},
+         [&](NUVASNx509Certificate& c) {
+             return c.edit_fields().tbsCertificate.subject.at(1)->at(0)->value.set_value(printableView);
+         }},
+        {"serial number",
+         [](NUVASNx509Certificate& c) { return c.edit_fields().tbsCertificate.serialNumber.set_value(77); }},
         {"extension value inside the explicit list",
-         [&](NUVASNx509Certificate& c) { return c.tbsCertificate.extensions.inner.at(0)->extnValue.set_value(octets, 3); }},
-        {"DEFAULT critical flag set", [](NUVASNx509Certificate& c) {
-             return c.tbsCertificate.extensions.inner.at(0)->critical.set_value(true);
+         [&](NUVASNx509Certificate& c) {
+             return c.edit_fields().tbsCertificate.extensions.inner.at(0)->extnValue.set_value(octets, 3);
+         }},
+        {"DEFAULT critical flag set",
+         [](NUVASNx509Certificate& c) {
+             return c.edit_fields().tbsCertificate.extensions.inner.at(0)->critical.set_value(true);
          }},
         {"OPTIONAL unique identifier made present",
-         [&](NUVASNx509Certificate& c) { return c.tbsCertificate.issuerUniqueID.set_value(bits, 8); }},
-        {"OPTIONAL extensions made absent", [](NUVASNx509Certificate& c) {
-             c.tbsCertificate.extensions.empty();
+         [&](NUVASNx509Certificate& c) { return c.edit_fields().tbsCertificate.issuerUniqueID.set_value(bits, 8); }},
+        {"OPTIONAL extensions made absent",
+         [](NUVASNx509Certificate& c) {
+             c.edit_fields().tbsCertificate.extensions.empty();
              return 0;
          }},
-        {"extension removed", [](NUVASNx509Certificate& c) { return c.tbsCertificate.extensions.inner.delete_child(0); }},
-        {"extension added", [&](NUVASNx509Certificate& c) {
-             NUVASNx509Extension* added = c.tbsCertificate.extensions.inner.add_child();
+        {"extension removed",
+         [](NUVASNx509Certificate& c) { return c.edit_fields().tbsCertificate.extensions.inner.delete_child(0); }},
+        {"extension added",
+         [&](NUVASNx509Certificate& c) {
+             NUVASNx509Extension* added = c.edit_fields().tbsCertificate.extensions.inner.add_child();
              int rc = added ? added->extnID.set_value("2.5.29.32.0") : NUVASN_ERR_NOT_ALLOWED;
              return rc != 0 ? rc : added->extnValue.set_value(octets, 3);
          }},
-        {"attribute added to an RDN", [&](NUVASNx509Certificate& c) {
-             NUVASNAttributeTypeAndValue* added = c.tbsCertificate.issuer.at(0)->add_child();
+        {"attribute added to an RDN",
+         [&](NUVASNx509Certificate& c) {
+             NUVASNAttributeTypeAndValue* added = c.edit_fields().tbsCertificate.issuer.at(0)->add_child();
              int rc = added ? added->type.set_value("2.5.4.11") : NUVASN_ERR_NOT_ALLOWED;
              return rc != 0 ? rc : added->value.set_value(printableView);
          }},
-        {"time changed within its CHOICE alternative", [](NUVASNx509Certificate& c) {
-             return c.tbsCertificate.validity.notBefore.utcTime.set_seconds(kStart + 3600);
+        {"time changed within its CHOICE alternative",
+         [](NUVASNx509Certificate& c) {
+             return c.edit_fields().tbsCertificate.validity.notBefore.utcTime.set_seconds(kStart + 3600);
          }},
         {"time moved to the other CHOICE alternative",
-         [](NUVASNx509Certificate& c) { return c.tbsCertificate.validity.notAfter.set_seconds(4102444800L); }},
-        {"name decoded again in place", [](NUVASNx509Certificate& c) {
+         [](NUVASNx509Certificate& c) {
+             return c.edit_fields().tbsCertificate.validity.notAfter.set_seconds(4102444800L);
+         }},
+        {"name decoded again in place",
+         [](NUVASNx509Certificate& c) {
              const Bytes other = TestName{{"CN", "Elsewhere"}}.der();
-             return decode(c.tbsCertificate.subject, other);
+             return decode(c.edit_fields().tbsCertificate.subject, other);
          }},
         {"name copied in from another member",
-         [](NUVASNx509Certificate& c) { return c.tbsCertificate.subject.copy_value(c.tbsCertificate.issuer); }},
-        {"algorithm parameters", [](NUVASNx509Certificate& c) {
+         [](NUVASNx509Certificate& c) {
+             return c.edit_fields().tbsCertificate.subject.copy_value(c.edit_fields().tbsCertificate.issuer);
+         }},
+        {"algorithm parameters",
+         [](NUVASNx509Certificate& c) {
              const Bytes null = TestDer::tlv(TestDer::Null, {});
-             return c.signatureAlgorithm.parameters.set_value(NUVASNCBuffer(null.data(), 2));
+             return c.edit_fields().signatureAlgorithm.parameters.set_value(NUVASNCBuffer(null.data(), 2));
          }},
     };
     const Bytes der = CertBuilder()
@@ -945,9 +964,13 @@ TEST(X509CertTest, ChangesDeepInsideADecodedOrCopiedCertificateShowInItsEncoding
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // From the third on, setDEREncoding of the same bytes copies the
-        // certificate the cache kept.
-        NUVASNx509Certificate decoded(0), copied(0), member(0), expected(0);
+        // certificate the cache kept; into a new certificate, the copy reads
+        // the kept one's members (`cached`), and so does a copy of that copy
+        // (`shared`), until each is changed.
+        NUVASNx509Certificate decoded(0), copied(0), member(0), cached(0), shared(0), expected(0);
         for (int i = 0; i < 3; ++i) NUVASNUtility::setDEREncoding(view, copied);
+        NUVASNUtility::setDEREncoding(view, cached);
+        ASSERT_EQ(shared.copy_value(cached), 0);
         ASSERT_EQ(decode(decoded, der), 0);
         ASSERT_EQ(member.copy_value(decoded), 0);
         ASSERT_EQ(decode(expected, der), 0);
@@ -956,7 +979,7 @@ TEST(X509CertTest, ChangesDeepInsideADecodedOrCopiedCertificateShowInItsEncoding
         NUVASNBuffer want;
         ASSERT_EQ(expected.write(want), 0);
         ASSERT_NE(want.bytes(), der);
-        for (NUVASNx509Certificate* cert : {&decoded, &copied, &member}) {
+        for (NUVASNx509Certificate* cert : {&decoded, &copied, &member, &cached, &shared}) {
             ASSERT_EQ(bytesOf(cert->get_encoding()), der);
             ASSERT_EQ(bytesOf(cert->tbs_encoding()), firstInner(der));
             ASSERT_EQ(c.change(*cert), 0);
@@ -966,7 +989,51 @@ TEST(X509CertTest, ChangesDeepInsideADecodedOrCopiedCertificateShowInItsEncoding
             EXPECT_EQ(bytesOf(cert->get_encoding()), want.bytes());
             EXPECT_EQ(bytesOf(cert->tbs_encoding()), firstInner(want.bytes()));
         }
+        // The kept certificate itself never changed.
+        NUVASNx509Certificate later(0);
+        NUVASNUtility::setDEREncoding(view, later);
+        NUVASNBuffer rewritten;
+        later.invalidate_encoding();
+        ASSERT_EQ(later.write(rewritten), 0);
+        EXPECT_EQ(rewritten.bytes(), der);
     }
+}
+
+// A new certificate, and a copy that reads the members of a kept one,
+// answer every question as a certificate holding members of its own in
+// the same state does; emptying the copy leaves the kept one whole.
+TEST(X509CertTest, CertificatesReadingAnothersMembersAnswerAsOwnersDo) {
+    const Bytes der = CertBuilder().subject(kLeaf).issuer(kRoot).basicConstraints(true).sign(signingKey());
+    const NUVASNCBuffer view(der.data(), static_cast<uint32_t>(der.size()));
+    for (int i = 0; i < 2; ++i) {
+        NUVASNx509Certificate kept(0);
+        NUVASNUtility::setDEREncoding(view, kept);
+    }
+    auto answers = [](const NUVASNx509Certificate& c) {
+        std::ostringstream shown;
+        c.display(shown);
+        NUVASNBuffer out;
+        const int rc = c.write(out);
+        return std::make_tuple(c.is_present(), c.is_valid(), rc, out.bytes(), shown.str(), c.get_version(),
+                               c.extensions() != nullptr, bytesOf(c.tbs_encoding()));
+    };
+    NUVASNx509Certificate fresh(0), freshOwner(0), emptied(0), reader(0), owner(0), emptiedReader(0);
+    freshOwner.edit_fields();
+    EXPECT_EQ(answers(fresh), answers(freshOwner)) << "new";
+    ASSERT_EQ(decode(emptied, der), 0);
+    emptied.empty();
+
+    NUVASNUtility::setDEREncoding(view, reader);
+    ASSERT_EQ(decode(owner, der), 0);
+    EXPECT_EQ(answers(reader), answers(owner)) << "decoded";
+    EXPECT_EQ(std::get<3>(answers(reader)), der);
+
+    NUVASNUtility::setDEREncoding(view, emptiedReader);
+    emptiedReader.empty();
+    EXPECT_EQ(answers(emptiedReader), answers(emptied)) << "emptied";
+    NUVASNx509Certificate again(0);
+    NUVASNUtility::setDEREncoding(view, again);
+    EXPECT_EQ(answers(again), answers(owner)) << "kept one after the emptying";
 }
 
 // Each constant against OpenSSL's table of the same object.

@@ -40,7 +40,7 @@ void setDigest(NUVCPTDigest& digest, const NUVASNCBuffer& data, NUVASNOctetStrin
 NUVASNCBuffer publicKeyBytes(const NUVASNx509Certificate& certificate) {
     const unsigned char* bytes = nullptr;
     unsigned int bits = 0;
-    requireASN(certificate.tbsCertificate.subjectPublicKeyInfo.subjectPublicKey.get_value(bytes, bits));
+    requireASN(certificate.fields().tbsCertificate.subjectPublicKeyInfo.subjectPublicKey.get_value(bytes, bits));
     return NUVASNCBuffer(bytes, (bits + 7) / 8);
 }
 

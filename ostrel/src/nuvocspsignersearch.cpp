@@ -41,8 +41,8 @@ int NUVOcspSignerSearch::run() {
 
 bool NUVOcspSignerSearch::verifies(const NUVASNx509Certificate& candidate) const {
     try {
-        return NUVCPTUtility::verifyData(candidate.tbsCertificate.subjectPublicKeyInfo, basic_.signatureAlgorithm,
-                                         signedData_, basic_.signature, factory_);
+        return NUVCPTUtility::verifyData(candidate.fields().tbsCertificate.subjectPublicKeyInfo,
+                                         basic_.signatureAlgorithm, signedData_, basic_.signature, factory_);
     } catch (NUVException& e) {
         NUVTraceLog::exception(e);
         return false;
@@ -122,7 +122,7 @@ int NUVOcspSignerSearch::keyHashMatches(const NUVASNx509Certificate& candidate, 
                                         bool& equal) const {
     const unsigned char* bytes = nullptr;
     unsigned int bits = 0;
-    int rc = candidate.tbsCertificate.subjectPublicKeyInfo.subjectPublicKey.get_value(bytes, bits);
+    int rc = candidate.fields().tbsCertificate.subjectPublicKeyInfo.subjectPublicKey.get_value(bytes, bits);
     if (rc != 0) return rc;
     digest.init();
     digest.update(NUVASNCBuffer(bytes, bits / 8 + (bits % 8 != 0)));

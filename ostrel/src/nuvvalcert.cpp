@@ -91,7 +91,7 @@ NUVValCert::NUVValCert(NUVASNx509Certificate* cert, NUVValidator* owner, bool ca
     if (certificate == nullptr) NUV_THROW(NUVException, NUVVAL_ERR_INVALID_ARGUMENT, "");
     if (!cacheNow) return;
     try {
-        cacheExtensions(certificate->tbsCertificate.extensions.inner);
+        cacheExtensions(certificate->fields().tbsCertificate.extensions.inner);
     } catch (...) {
         // The certificate was handed over; a failed construction releases it.
         delete certificate;
@@ -139,7 +139,8 @@ int NUVValCert::validateNameChaining(NUVValCert& issuer, NUVChainState&) {
 
 int NUVValCert::validateInnerOuterSignatureAlgorithm() {
     NUV_TRACE_SCOPE("validateInnerOuterSignatureAlgorithm");
-    return compareSignatureAlgorithms(certificate->tbsCertificate.signature, certificate->signatureAlgorithm);
+    return compareSignatureAlgorithms(certificate->fields().tbsCertificate.signature,
+                                      certificate->fields().signatureAlgorithm);
 }
 
 int NUVValCert::validateSignature(NUVValCert& issuer, const NUVCPTAlgorithmFactory* factory) {
@@ -150,7 +151,7 @@ int NUVValCert::validateSignature(NUVValCert& issuer, const NUVCPTAlgorithmFacto
 
 int NUVValCert::validateVersion() {
     NUV_TRACE_SCOPE("validateVersion");
-    const NUVASNTBSCertificate& tbs = certificate->tbsCertificate;
+    const NUVASNTBSCertificate& tbs = certificate->fields().tbsCertificate;
     // Only a version that cannot be read is an exception; any value read,
     // negative ones included, is a version or not.
     long version = 0;
@@ -174,7 +175,7 @@ int NUVValCert::validateVersion() {
 int NUVValCert::validateValidityTimeFrame(NUVValCert&, time_t) {
     NUV_TRACE_SCOPE("validateValidityTimeFrame");
     const Instant now{true, clockSeconds()};
-    const NUVASNValidity& validity = certificate->tbsCertificate.validity;
+    const NUVASNValidity& validity = certificate->fields().tbsCertificate.validity;
     const Instant notBefore = instantOf(validity.notBefore);
     const Instant notAfter = instantOf(validity.notAfter);
     if (compareInstants(notAfter, notBefore) < 0) return NUVVAL_ERR_VALIDITY_INVERTED;

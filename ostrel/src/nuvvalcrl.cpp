@@ -66,7 +66,7 @@ bool readFlag(const NUVASNBoolean& flag) {
 void traceMismatch() { NUV_TRACE_TEXT(NUV_TRACE_DIAGNOSTIC, "NUVVAL_ERR_SIGNATURE_MISMATCH"); }
 
 const NUVASNSubjectPublicKeyInfo& keyOf(NUVValCert& issuer) {
-    return issuer.getCertificate().tbsCertificate.subjectPublicKeyInfo;
+    return issuer.getCertificate().fields().tbsCertificate.subjectPublicKeyInfo;
 }
 
 const NUVCPTAlgorithmFactory& requireFactory(const NUVCPTAlgorithmFactory* factory) {

@@ -51,7 +51,7 @@ void NUVValPath::forget(const NUVValVertex& vertex) {
 }
 
 NUVValPath::Identity NUVValPath::identityOf(const NUVASNx509Certificate& certificate) {
-    return Identity(&certificate.subject(), certificate.tbsCertificate.subjectPublicKeyInfo.get_encoding());
+    return Identity(&certificate.subject(), certificate.fields().tbsCertificate.subjectPublicKeyInfo.get_encoding());
 }
 
 bool NUVValPath::Less::operator()(const NUVASNCBuffer& a, const NUVASNCBuffer& b) const {

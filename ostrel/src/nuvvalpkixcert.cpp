@@ -65,7 +65,7 @@ NUVASNCBuffer uniqueIdBytes(const NUVASNBitString& id) {
 NUVValPKIXCert::NUVValPKIXCert(NUVASNx509Certificate* cert, NUVValidator* owner) : NUVValCert(cert, owner, false) {
     NUV_TRACE_SCOPE("NUVValPKIXCert::ctor");
     // If this throws, the finished base is destroyed and releases the certificate.
-    cacheExtensions(certificate->tbsCertificate.extensions.inner);
+    cacheExtensions(certificate->fields().tbsCertificate.extensions.inner);
 }
 
 NUVValPKIXCert::~NUVValPKIXCert() { NUV_TRACE_SCOPE("NUVValPKIXCert::dtor"); }
@@ -84,8 +84,8 @@ int NUVValPKIXCert::validateNameChaining(NUVValCert& issuer, NUVChainState& stat
     // SubjectAltName, which must then be critical.
     if (certificate->subject().get_child_count() == 0 && !getExtension(NUV_EXT_SUBJECT_ALT_NAME).critical)
         return NUVVAL_ERR_EMPTY_SUBJECT_NAME;
-    const NUVASNBitString& issuerId = certificate->tbsCertificate.issuerUniqueID;
-    const NUVASNBitString& subjectId = issuer.getCertificate().tbsCertificate.subjectUniqueID;
+    const NUVASNBitString& issuerId = certificate->fields().tbsCertificate.issuerUniqueID;
+    const NUVASNBitString& subjectId = issuer.getCertificate().fields().tbsCertificate.subjectUniqueID;
     if (!issuerId.is_present() || !subjectId.is_present()) return 0;
     bool same = NUVASNCBuffer::compare(uniqueIdBytes(issuerId), uniqueIdBytes(subjectId)) == 0;
     return same ? 0 : NUVVAL_ERR_UNIQUE_ID_MISMATCH;
@@ -138,7 +138,7 @@ int NUVValPKIXCert::validateExtendedKeyUsage() {
 // outside the excluded subtrees gathered so far.
 int NUVValPKIXCert::enforceNameConstraints(NUVChainState& state) {
     auto altNames = getExtensionAs<NUVNameConstraints::GeneralNames>(NUV_EXT_SUBJECT_ALT_NAME);
-    return NUVNameConstraints::enforceNameConstraints(certificate->tbsCertificate.subject, altNames.value,
+    return NUVNameConstraints::enforceNameConstraints(certificate->fields().tbsCertificate.subject, altNames.value,
                                                       state.permittedNames, state.excludedNames);
 }
 

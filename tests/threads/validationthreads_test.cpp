@@ -198,11 +198,11 @@ TEST_F(ValidationThreads, ValidateWhileTheCrlsAreRefreshedAndTheTraceSwitched) {
 TEST_F(ValidationThreads, ShareOneCertificateWhoseEncodingIsStale) {
     std::unique_ptr<NUVASNx509Certificate> ee(TestChain::decode(der[2]));
     long serial = 0;
-    ASSERT_EQ(ee->tbsCertificate.serialNumber.get_value(serial), 0);
+    ASSERT_EQ(ee->fields().tbsCertificate.serialNumber.get_value(serial), 0);
     const NUVASNx509Certificate& target = *ee;
     std::vector<int> failures;
     for (int round = 0; round < kRounds; ++round) {
-        ASSERT_EQ(ee->tbsCertificate.serialNumber.set_value(serial), 0);
+        ASSERT_EQ(ee->edit_fields().tbsCertificate.serialNumber.set_value(serial), 0);
         ASSERT_FALSE(ee->is_encoding_valid());
         const std::vector<int> more = failuresOnThreads(
             [this, &target] {
@@ -215,6 +215,33 @@ TEST_F(ValidationThreads, ShareOneCertificateWhoseEncodingIsStale) {
     }
     EXPECT_TRUE(failures.empty()) << failures.size() << " validations failed, the first with " << failures.front();
     const NUVBuffer encoded = NUVASNUtility::getDEREncoding(target);
+    EXPECT_EQ(Bytes(encoded.data(), encoded.data() + encoded.size()), der[2]);
+}
+
+// Copies of one certificate that the cache of recent decodes keeps read
+// its members until they are changed: every thread copies it, reads its
+// copies and changes them at once, and the kept certificate stays whole.
+TEST_F(ValidationThreads, CopiesOfOneKeptCertificateChangedOnEveryThread) {
+    for (int i = 0; i < 2; ++i) delete TestChain::decode(der[2]);
+    std::atomic<long> next{1000};
+    const std::vector<int> failures = failuresOnThreads(
+        [this, &next] {
+            NUVASNx509Certificate copy(0), copyOfCopy(0);
+            NUVASNUtility::setDEREncoding(view(der[2]), copy);
+            if (copyOfCopy.copy_value(copy) != 0) return 1;
+            if (NUVASNx500Name::compare(copy.subject(), copyOfCopy.subject()) != 0) return 2;
+            if (copy.edit_fields().tbsCertificate.serialNumber.set_value(next.fetch_add(1)) != 0) return 3;
+            const NUVBuffer changed = NUVASNUtility::getDEREncoding(copy);
+            const NUVBuffer kept = NUVASNUtility::getDEREncoding(copyOfCopy);
+            if (Bytes(changed.data(), changed.data() + changed.size()) == der[2]) return 4;
+            return Bytes(kept.data(), kept.data() + kept.size()) == der[2] ? 0 : 5;
+        },
+        kRounds);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " copies went wrong, the first with " << failures.front();
+    NUVASNx509Certificate later(0);
+    NUVASNUtility::setDEREncoding(view(der[2]), later);
+    later.invalidate_encoding();
+    const NUVBuffer encoded = NUVASNUtility::getDEREncoding(later);
     EXPECT_EQ(Bytes(encoded.data(), encoded.data() + encoded.size()), der[2]);
 }
 

@@ -31,7 +31,9 @@ public:
     int selected() const { return selected_; }
     // Chooses alternative i (or none with -1); returns 0x4E80005 when there is none.
     int select(int index);
-    NUVASNObject* get_selected() const;
+    // The chosen alternative, or null; of a const CHOICE, only to be read.
+    NUVASNObject* get_selected();
+    const NUVASNObject* get_selected() const;
 
 private:
     int selected_ = -1;

@@ -41,8 +41,10 @@ public:
     virtual bool get_empty_permitted() const;
     virtual void set_empty_permitted(bool permitted);
 
-    // Member i, or null when there is none.
-    NUVASNObject* get_child(unsigned int index) const;
+    // Member i, or null when there is none; of a const composite, only to
+    // be read.
+    NUVASNObject* get_child(unsigned int index);
+    const NUVASNObject* get_child(unsigned int index) const;
 
 protected:
     // Gives each member the value of the same member of `from`.
@@ -53,6 +55,22 @@ protected:
     // Makes a member's changes no longer reach this composite, for a
     // member that another owner takes over unchanged.
     static void release_child(NUVASNObject& child) { child.holder_ = nullptr; }
+    // Appends a member that is about to receive the value this composite
+    // holds already: the cached encoding still covers it.
+    void register_covered_child(NUVASNObject* child) {
+        children_.push_back(child);
+        child->holder_ = this;
+    }
+    // copy_members from a composite of the very value this one holds, into
+    // members registered with register_covered_child: the cached encoding
+    // stays valid, and no structure that holds this one is marked.
+    int copy_members_of_same_value(const NUVASNComposite& from) {
+        const bool marked = memberChanged_;
+        memberChanged_ = true;
+        const int rc = copy_members(from);
+        memberChanged_ = marked;
+        return rc;
+    }
 
     // The raw child array. Lists reach it directly; the coders walk it rather
     // than the virtual get_child_count, which a tagging wrapper answers for

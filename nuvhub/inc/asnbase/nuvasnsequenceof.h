@@ -80,8 +80,10 @@ public:
     // Creates a new element at the front of the list; null when refused.
     virtual T* add_child_before() { return add(true); }
 
-    // Element i as T, or null.
-    T* at(unsigned int index) const { return static_cast<T*>(get_child(index)); }
+    // Element i as T, or null. A const list hands its elements out only to
+    // be read: it may be the members another certificate reads too.
+    T* at(unsigned int index) { return static_cast<T*>(get_child(index)); }
+    const T* at(unsigned int index) const { return static_cast<const T*>(get_child(index)); }
     unsigned int size() const { return static_cast<unsigned int>(children_.size()); }
 
     const char* getRTTI() const override { return "NUVASNSequenceOf"; }

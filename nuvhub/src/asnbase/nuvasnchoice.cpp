@@ -7,7 +7,7 @@ NUVASNChoice::NUVASNChoice(NUVASNSecurityType security) : NUVASNComposite(securi
 int NUVASNChoice::decode_value(NUVASNCBuffer&, unsigned int) { return NUVASN_ERR_POLYMORPHIC; }
 
 int NUVASNChoice::encode_value(NUVASNBuffer& out) const {
-    NUVASNObject* alternative = get_selected();
+    const NUVASNObject* alternative = get_selected();
     return alternative ? alternative->encode_value(out) : NUVASN_ERR_INVALID;
 }
 
@@ -26,17 +26,17 @@ int NUVASNChoice::emptyi() {
 bool NUVASNChoice::is_polymorphic() const { return true; }
 
 bool NUVASNChoice::is_constructed() const {
-    NUVASNObject* alternative = get_selected();
+    const NUVASNObject* alternative = get_selected();
     return alternative && alternative->is_constructed();
 }
 
 bool NUVASNChoice::is_encoding_valid() const {
-    NUVASNObject* alternative = get_selected();
+    const NUVASNObject* alternative = get_selected();
     return alternative && alternative->is_encoding_valid();
 }
 
 bool NUVASNChoice::is_valid() const {
-    NUVASNObject* alternative = get_selected();
+    const NUVASNObject* alternative = get_selected();
     return alternative && alternative->is_valid();
 }
 
@@ -64,7 +64,7 @@ int NUVASNChoice::copy_from(const NUVASNObject& from) {
 }
 
 int NUVASNChoice::write(NUVASNBuffer& out) const {
-    NUVASNObject* alternative = get_selected();
+    const NUVASNObject* alternative = get_selected();
     return alternative ? alternative->write(out) : NUVASN_ERR_INVALID;
 }
 
@@ -75,7 +75,7 @@ bool NUVASNChoice::matches(uint8_t cls, bool constructed, uint32_t tag) const {
 }
 
 NUVASNCBuffer NUVASNChoice::get_encoding() const {
-    NUVASNObject* alternative = get_selected();
+    const NUVASNObject* alternative = get_selected();
     return alternative ? alternative->get_encoding() : NUVASNCBuffer();
 }
 
@@ -95,4 +95,5 @@ int NUVASNChoice::select(int index) {
     return 0;
 }
 
-NUVASNObject* NUVASNChoice::get_selected() const { return selected_ >= 0 ? get_child(selected_) : nullptr; }
+NUVASNObject* NUVASNChoice::get_selected() { return selected_ >= 0 ? get_child(selected_) : nullptr; }
+const NUVASNObject* NUVASNChoice::get_selected() const { return selected_ >= 0 ? get_child(selected_) : nullptr; }

@@ -133,7 +133,11 @@ void NUVASNComposite::adopt(NUVASNObject* child) {
 bool NUVASNComposite::get_empty_permitted() const { return emptyPermitted_; }
 void NUVASNComposite::set_empty_permitted(bool permitted) { emptyPermitted_ = permitted; }
 
-NUVASNObject* NUVASNComposite::get_child(unsigned int index) const {
+NUVASNObject* NUVASNComposite::get_child(unsigned int index) {
+    return index < children_.size() ? children_[index] : nullptr;
+}
+
+const NUVASNObject* NUVASNComposite::get_child(unsigned int index) const {
     return index < children_.size() ? children_[index] : nullptr;
 }
 

@@ -92,8 +92,8 @@ bool NUVCPTUtility::isSelfSigned(const NUVASNx509Certificate& certificate, const
 
 bool NUVCPTUtility::isSignedBy(const NUVASNx509Certificate& certificate, const NUVASNx509Certificate& issuer,
                                const NUVCPTAlgorithmFactory& factory) {
-    return verifyData(issuer.tbsCertificate.subjectPublicKeyInfo, certificate.signatureAlgorithm,
-                      certificate.tbs_encoding(), certificate.signature, factory);
+    return verifyData(issuer.fields().tbsCertificate.subjectPublicKeyInfo, certificate.fields().signatureAlgorithm,
+                      certificate.tbs_encoding(), certificate.fields().signature, factory);
 }
 
 bool NUVCPTUtility::verifyData(const NUVASNSubjectPublicKeyInfo& key, const NUVASNAlgorithmID& algorithm,

@@ -101,7 +101,7 @@ std::unique_ptr<NUVASNAlgorithmID> NUVHostMethod::signatureAlgorithmFor(const NU
     // key algorithm names the key's type. RSA signatures name their NULL
     // parameters; ECDSA ones leave them out (RFC 5758).
     static const unsigned char kNull[] = {0x05, 0x00};
-    const NUVASNObjectID& keyType = certificate.tbsCertificate.subjectPublicKeyInfo.algorithm.algorithm;
+    const NUVASNObjectID& keyType = certificate.fields().tbsCertificate.subjectPublicKeyInfo.algorithm.algorithm;
     auto algorithm = std::make_unique<NUVASNAlgorithmID>(0);
     if (nuvasn_oid_is(keyType, NUVASNOID::VALUE_RSAEncryption)) {
         algorithm->algorithm.set_value(NUVASNOID::VALUE_SHA256WithRSAEncryption,

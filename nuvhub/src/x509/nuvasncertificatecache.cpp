@@ -21,34 +21,39 @@ NUVASNCertificateCache::NUVASNCertificateCache() : certificates_(kCapacity) {}
 
 bool NUVASNCertificateCache::copyInto(const NUVASNCBuffer& encoding, NUVASNx509Certificate& certificate) {
     thread_local Recent recent;
-    const NUVASNx509Certificate* held = lookUp(encoding, recent);
+    Held held = lookUp(encoding, recent);
     if (held == nullptr) return false;
     NUVASNCopyScope scope(*held);
-    return certificate.copy_value(*held) == 0;
+    return certificate.share_value(std::move(held)) == 0;
 }
 
-const NUVASNx509Certificate* NUVASNCertificateCache::lookUp(const NUVASNCBuffer& encoding, Recent& recent) {
-    if (const NUVASNx509Certificate* found = recent.find(encoding)) return found;
+NUVASNCertificateCache::Held NUVASNCertificateCache::lookUp(const NUVASNCBuffer& encoding, Recent& recent) {
+    if (const Held* found = recent.find(encoding)) return *found;
     Held held;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (Held* found = certificates_.find(keyOf(encoding))) held = *found;
     }
     if (!held) return nullptr;
-    recent.add(held);
-    return held.get();
+    return recent.add(std::move(held));
 }
 
-const NUVASNx509Certificate* NUVASNCertificateCache::Recent::find(const NUVASNCBuffer& encoding) const {
+const NUVASNCertificateCache::Held* NUVASNCertificateCache::Recent::find(const NUVASNCBuffer& encoding) const {
     for (size_t i = 0; i < kSize; ++i)
-        if (held[i] && NUVASNCBuffer::compare(encodings[i], encoding) == 0) return held[i].get();
+        if (held[i] && NUVASNCBuffer::compare(encodings[i], encoding) == 0) return &held[i];
     return nullptr;
 }
 
-void NUVASNCertificateCache::Recent::add(Held certificate) {
+// The certificate is held here through a reference of this thread's own,
+// which keeps one reference to the cache's: the copies made on this thread
+// count theirs on it.
+const NUVASNCertificateCache::Held& NUVASNCertificateCache::Recent::add(Held certificate) {
     encodings[next] = certificate->get_encoding();
-    held[next] = std::move(certificate);
+    const auto own = std::make_shared<const Held>(std::move(certificate));
+    held[next] = Held(own, own->get());
+    const Held& added = held[next];
     next = (next + 1) % kSize;
+    return added;
 }
 
 void NUVASNCertificateCache::remember(const NUVASNCBuffer& encoding, const NUVASNx509Certificate& certificate) {

@@ -1,8 +1,9 @@
 // Certificates decoded lately, kept by their exact encoding. One
 // validation decodes the same certificates over and over: the caller's
-// copy, the validator's own copies of it, every answer of a store. A copy
-// of a certificate already decoded from the same bytes is the same value
-// at a fraction of the cost of decoding them again.
+// copy, the validator's own copies of it, every answer of a store. A
+// certificate already decoded from the same bytes gives its value to a new
+// one at a fraction of the cost of decoding them again: the new one reads
+// the held one's members until it changes them.
 #ifndef NUVASNCERTIFICATECACHE_H
 #define NUVASNCERTIFICATECACHE_H
 
@@ -50,27 +51,27 @@ public:
 
 private:
     // Held certificates are never changed, so that any number of threads
-    // may copy one at once; a copy holds its own reference, so that an
-    // eviction meanwhile does not destroy it.
+    // may read and copy one at once; a certificate that reads one holds
+    // its own reference, so that an eviction meanwhile does not destroy it.
     using Held = std::shared_ptr<const NUVASNx509Certificate>;
 
     // The certificates this thread copied last, each with a view of its
     // encoding: copies of them need neither the lock nor a reference
     // counted where every thread counts. They stay alive, evicted or not,
-    // until this thread copies others.
+    // until this thread copies others and the copies made of them go.
     struct Recent {
         static constexpr size_t kSize = 8;
         std::array<Held, kSize> held;
         std::array<NUVASNCBuffer, kSize> encodings;
         size_t next = 0;
-        const NUVASNx509Certificate* find(const NUVASNCBuffer& encoding) const;
-        void add(Held certificate);
+        const Held* find(const NUVASNCBuffer& encoding) const;
+        const Held& add(Held certificate);
     };
 
     NUVASNCertificateCache();
     // The certificate held for the encoding, from this thread's recent ones
     // or else from the cache; null when none is held.
-    const NUVASNx509Certificate* lookUp(const NUVASNCBuffer& encoding, Recent& recent);
+    Held lookUp(const NUVASNCBuffer& encoding, Recent& recent);
     // Under the lock: whether the hash is among those of the recent
     // decodes; it becomes the most recent either way.
     bool seenLately(uint64_t hash);
