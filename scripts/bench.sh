@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Release tree in build/ (scripts/setup.sh), runs every nuvbench
 # timing and prints them as a table: the time of each in µs (the fastest of
-# five interleaved repetitions, the one least disturbed by other work on the
-# machine) and, for a benchmark named <group>/<chain>/<engine>, its ratio to
+# five rounds, the one least disturbed by other work on the machine) and, for a benchmark named <group>/<chain>/<engine>, its ratio to
 # the openssl and the floor figures of the same chain (the floor: the bare
 # signature verifications the chain needs, on contexts prepared once) and,
 # for a chain named <chain>+<crls> (the chain with revocation checked
 # against those CRLs), its ratio to the same engine on <chain> without
 # revocation. A validation of ours above twice its floor is marked. The
 # threads benchmarks follow in a table of their own: validations per second
-# of all threads together at each thread count (the best repetition), the
+# of all threads together at each thread count (the best round), the
 # scaling factor at the most threads (that rate over the rate of one
 # thread) and the CPU time a validation took with one thread and with the
 # most: a busy machine lowers the scaling, contention between the threads
@@ -19,26 +18,34 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh >/dev/null
-report=build/bench.json
-threads_report=build/bench-threads.json
-# The memory benchmark is no timing: scripts/memcheck.sh runs it. The
-# repetitions of the single-thread benchmarks are interleaved, so that a busy
-# spell of the machine does not land on one figure of a ratio alone. The
-# threads benchmarks run after them, their repetitions in a row: interleaved
-# with the others, the benchmark library once aborted on repetitions of
-# unequal iteration counts. A filter given as an extra argument replaces
-# both of these filters.
+rounds=5
+# The memory benchmark is no timing: scripts/memcheck.sh runs it. Each of
+# the rounds is a run of its own with one repetition of every benchmark, the
+# single-thread ones in a random order, so that a busy spell of the machine
+# does not land on one figure of a ratio alone. The benchmark library
+# (Debian's 1.7.1) aborts on repetitions within one run whose iteration
+# counts differ, which the faster benchmarks met. The threads benchmarks run
+# after the others, in a run of their own per round. A filter given as an
+# extra argument replaces both of these filters.
 run() {
-    if ! build/bin/nuvbench "$@" --benchmark_repetitions=5 --benchmark_out_format=json >/dev/null 2>build/bench.log; then
+    if ! build/bin/nuvbench "$@" --benchmark_out_format=json >/dev/null 2>build/bench.log; then
         cat build/bench.log >&2
         exit 1
     fi
 }
-run --benchmark_filter='-^(Memory|Threads)/' --benchmark_enable_random_interleaving=true --benchmark_out="$report" "$@"
-run --benchmark_filter='^Threads/' --benchmark_out="$threads_report" "$@"
+reports=()
+for round in $(seq "$rounds"); do
+    reports+=("build/bench-$round.json")
+    run --benchmark_filter='-^(Memory|Threads)/' --benchmark_enable_random_interleaving=true \
+        --benchmark_out="build/bench-$round.json" "$@"
+done
+for round in $(seq "$rounds"); do
+    reports+=("build/bench-threads-$round.json")
+    run --benchmark_filter='^Threads/' --benchmark_out="build/bench-threads-$round.json" "$@"
+done
 build/bin/nuvbench --benchmark_filter=-^Memory/ "$@" --benchmark_list_tests >build/bench.order
 
-python3 - "$report" "$threads_report" build/bench.order <<'PYTHON'
+python3 - build/bench.order "${reports[@]}" <<'PYTHON'
 import json
 import re
 import sys
@@ -49,7 +56,7 @@ figures = {}
 rates = {}
 cpu = {}
 skipped = {}
-for run in [r for path in sys.argv[1:3] for r in json.load(open(path))["benchmarks"]]:
+for run in [r for path in sys.argv[2:] for r in json.load(open(path))["benchmarks"]]:
     name = run.get("run_name", run["name"])
     if run.get("error_occurred"):
         skipped[name] = run.get("error_message", "skipped")
@@ -69,7 +76,7 @@ def reference(chain, engine):
     return None
 
 print(f"{'benchmark':<60} {'us':>10} {'/openssl':>9} {'/floor':>8} {'/no-rev':>8}")
-order = open(sys.argv[3]).read().split()
+order = open(sys.argv[1]).read().split()
 for name in order:
     if threaded.match(name):
         continue
