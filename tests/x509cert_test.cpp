@@ -506,14 +506,27 @@ TEST(X509CertTest, SignedPartIsKeptAsReceivedWhileReencodingIsDer) {
         const Bytes received = tbs(c.redundantVersion, c.redundantCritical);
         const Bytes der =
             TestDer::sequence({received, algorithm, TestDer::bitString(key.sign(received, key.defaultDigest()), 0)});
-        NUVASNx509Certificate cert(0);
-        ASSERT_EQ(decode(cert, der), 0);
-        EXPECT_EQ(cert.get_version(), 0);
-        EXPECT_FALSE(cert.extensions()->at(0)->is_critical());
-        EXPECT_EQ(bytesOf(cert.tbs_encoding()), received);
-        EXPECT_EQ(bytesOf(cert.get_encoding()), der);
-        cert.invalidate_encoding();
-        EXPECT_EQ(bytesOf(cert.tbs_encoding()), tbs({}, {}));
+        // A decode, and a copy that reads the certificate the cache keeps
+        // (the same bytes decoded twice before).
+        const NUVASNCBuffer view(der.data(), static_cast<uint32_t>(der.size()));
+        NUVASNx509Certificate decoded(0), reader(0);
+        ASSERT_EQ(decode(decoded, der), 0);
+        for (int i = 0; i < 2; ++i) {
+            NUVASNx509Certificate kept(0);
+            NUVASNUtility::setDEREncoding(view, kept);
+        }
+        NUVASNUtility::setDEREncoding(view, reader);
+        for (NUVASNx509Certificate* cert : {&decoded, &reader}) {
+            EXPECT_EQ(cert->get_version(), 0);
+            EXPECT_FALSE(cert->extensions()->at(0)->is_critical());
+            EXPECT_EQ(bytesOf(cert->tbs_encoding()), received);
+            EXPECT_EQ(bytesOf(cert->get_encoding()), der);
+            cert->invalidate_encoding();
+            EXPECT_EQ(bytesOf(cert->tbs_encoding()), tbs({}, {}));
+        }
+        NUVASNx509Certificate later(0);
+        NUVASNUtility::setDEREncoding(view, later);
+        EXPECT_EQ(bytesOf(later.tbs_encoding()), received);
     }
 }
 

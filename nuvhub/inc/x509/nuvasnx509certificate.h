@@ -62,6 +62,9 @@ public:
     bool is_present() const override;
     bool is_valid() const override;
     void display(std::ostream& out) const override;
+    // Drops the cached encodings of the members too: a certificate that
+    // reads another's members takes a copy of its own first.
+    void invalidate_encoding() override;
     // Emptying and decoding give the certificate fresh members of its own.
     int emptyi() override;
     int decode_value(NUVASNCBuffer& cursor, unsigned int length) override;

@@ -92,6 +92,11 @@ int NUVASNx509Certificate::copy_members(const NUVASNComposite& from) {
     return NUVASNSequence::copy_members(other.owns_fields() ? other : *other.source_);
 }
 
+void NUVASNx509Certificate::invalidate_encoding() {
+    edit_fields();
+    NUVASNSequence::invalidate_encoding();
+}
+
 int NUVASNx509Certificate::emptyi() {
     if (!owns_fields()) take_fresh_fields();
     return NUVASNSequence::emptyi();
