@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Release tree in build/ (scripts/setup.sh), runs every nuvbench
 # timing and prints them as a table: the time of each in µs (the fastest of
-# five rounds, the one least disturbed by other work on the machine) and, for a benchmark named <group>/<chain>/<engine>, its ratio to
-# the openssl and the floor figures of the same chain (the floor: the bare
+# five rounds, the one least disturbed by other work on the machine) and,
+# for a benchmark named <group>/<chain>/<engine>, its ratio to the openssl
+# and the floor figures of the same chain (the floor: the bare
 # signature verifications the chain needs, on contexts prepared once) and,
 # for a chain named <chain>+<crls> (the chain with revocation checked
 # against those CRLs), its ratio to the same engine on <chain> without
