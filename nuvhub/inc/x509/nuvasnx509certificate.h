@@ -31,7 +31,7 @@ public:
     const char* getRTTI() const override { return "NUVASNx509Certificate"; }
 
     // The members, to read. A reference stays valid until the certificate
-    // is emptied, decoded again or destroyed.
+    // is given another value (decoded, copied into, emptied) or destroyed.
     const Fields& fields() const { return *fields_; }
     // The members, to change: a certificate that reads another's members
     // takes a copy of its own first.
