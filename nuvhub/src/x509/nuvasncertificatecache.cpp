@@ -23,7 +23,6 @@ bool NUVASNCertificateCache::copyInto(const NUVASNCBuffer& encoding, NUVASNx509C
     thread_local Recent recent;
     Held held = lookUp(encoding, recent);
     if (held == nullptr) return false;
-    NUVASNCopyScope scope(*held);
     return certificate.share_value(std::move(held)) == 0;
 }
 

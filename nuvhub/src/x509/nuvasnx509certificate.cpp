@@ -63,7 +63,10 @@ void NUVASNx509Certificate::read_fields_of(const NUVASNx509Certificate& from,
 int NUVASNx509Certificate::share_value(std::shared_ptr<const NUVASNx509Certificate> donor) {
     if (donor == nullptr) return NUVASN_ERR_NOT_ALLOWED;
     if (donor.get() == this) return 0;
-    if (owns_fields()) return copy_value(*donor);
+    if (owns_fields()) {
+        NUVASNCopyScope scope(*donor);
+        return copy_value(*donor);
+    }
     mark_holders_changed();
     const NUVASNx509Certificate& from = *donor;
     read_fields_of(from, from.owns_fields() ? std::move(donor) : from.donor_);
