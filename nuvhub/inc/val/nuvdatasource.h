@@ -39,10 +39,9 @@ public:
     // The first of the certificates getCertificatesBySubject gives whose
     // whole encoding is that of `certificate` (NUVASNObject::compare gives
     // 0): a new object owned by the caller, or null when there is none. The
-    // trust-anchor test asks this. This default asks getCertificatesBySubject
-    // and compares its certificates in order.
-    virtual NUVASNx509Certificate* getCertificateWithEncoding(const NUVASNx500Name& subject,
-                                                              const NUVASNx509Certificate& certificate);
+    // trust-anchor test asks this; it compares the certificates in order.
+    NUVASNx509Certificate* getCertificateWithEncoding(const NUVASNx500Name& subject,
+                                                      const NUVASNx509Certificate& certificate);
 };
 
 #endif

@@ -29,8 +29,6 @@ public:
     // queries stay the store's.
     NUVASNCertificateContainer* getIssuerCandidates(const NUVASNx500Name& subject, const NUVBuffer& keyIdentifier,
                                                     size_t& passedOver) override;
-    NUVASNx509Certificate* getCertificateWithEncoding(const NUVASNx500Name& subject,
-                                                      const NUVASNx509Certificate& certificate) override;
 
     const std::vector<NUVString>& warnings() const { return warnings_; }
 

@@ -9,9 +9,8 @@
 // PrintableString and UTF8String values folded), not as bytes.
 //
 // The store keeps only DER; every query decodes fresh objects into a new
-// owning container (the query for one certificate by its encoding decodes
-// only the one it finds), so what a caller receives is its own and the
-// store never hands out anything it still uses. It also keeps each certificate's
+// owning container, so what a caller receives is its own and the store
+// never hands out anything it still uses. It also keeps each certificate's
 // key identifier, so that an issuer search leaves out, without decoding
 // them, the certificates of the right name but another key.
 //
@@ -79,10 +78,6 @@ public:
     // that, unless it takes this query over too (issuerCandidatesOf).
     NUVASNCertificateContainer* getIssuerCandidates(const NUVASNx500Name& subject, const NUVBuffer& keyIdentifier,
                                                     size_t& passedOver) override;
-    // From the stored DER: only the certificate found is decoded. A
-    // subclass is asked as for getIssuerCandidates (certificateWithEncodingOf).
-    NUVASNx509Certificate* getCertificateWithEncoding(const NUVASNx500Name& subject,
-                                                      const NUVASNx509Certificate& certificate) override;
 
 protected:
     // getIssuerCandidates from the key identifiers kept when this object is
@@ -90,9 +85,6 @@ protected:
     // store's own; else through getCertificatesBySubject.
     NUVASNCertificateContainer* issuerCandidatesOf(const std::type_info& answering, const NUVASNx500Name& subject,
                                                    const NUVBuffer& keyIdentifier, size_t& passedOver);
-    // getCertificateWithEncoding from the stored DER on the same terms.
-    NUVASNx509Certificate* certificateWithEncodingOf(const std::type_info& answering, const NUVASNx500Name& subject,
-                                                     const NUVASNx509Certificate& certificate);
 
 private:
     using Der = std::shared_ptr<const NUVBuffer>;
@@ -131,9 +123,6 @@ private:
     static bool file(Index& index, const std::string& key, const Der& der);
     // What is filed under `key`, possibly nothing; called with the lock held.
     static const std::vector<Der>& lookup(const Index& index, const std::string& key);
-    // What getCertificatesBySubject answers, before decoding; called with
-    // the lock held.
-    const std::vector<Der>& filedBySubject(const NUVASNx500Name& subject) const;
     // The DER filed under the key that `key` computes, while the lock is
     // held: the decoding is done after it is released.
     template <class Key>

@@ -54,11 +54,6 @@ NUVASNCertificateContainer* NUVDirectoryDataSource::getIssuerCandidates(const NU
     return issuerCandidatesOf(typeid(NUVDirectoryDataSource), subject, keyIdentifier, passedOver);
 }
 
-NUVASNx509Certificate* NUVDirectoryDataSource::getCertificateWithEncoding(const NUVASNx500Name& subject,
-                                                                          const NUVASNx509Certificate& certificate) {
-    return certificateWithEncodingOf(typeid(NUVDirectoryDataSource), subject, certificate);
-}
-
 NUVDataSource* NUVDirectoryDataSource::duplicate() const { return new NUVDirectoryDataSource(*this); }
 
 void NUVDirectoryDataSource::loadPath(const std::string& path) {

@@ -286,50 +286,19 @@ std::vector<NUVMemoryDataSource::Der> NUVMemoryDataSource::filedUnder(const Inde
     return lookup(filed_.*index, key());
 }
 
-// An empty Name asks for every certificate (the OCSP signer search by key
-// hash).
-const std::vector<NUVMemoryDataSource::Der>& NUVMemoryDataSource::filedBySubject(const NUVASNx500Name& subject) const {
-    return subject.size() == 0 ? filed_.certificates : lookup(filed_.certsBySubject, findKey(subject));
-}
-
-// Copied under the lock, decoded after it.
 NUVASNCertificateContainer* NUVMemoryDataSource::getCertificatesBySubject(const NUVASNx500Name& subject) {
-    std::vector<Der> filed;
-    {
-        const std::shared_lock<std::shared_mutex> reading(lock_);
-        filed = filedBySubject(subject);
-    }
-    return decodeAll<NUVASNCertificateContainer, NUVASNx509Certificate>(filed);
-}
-
-NUVASNx509Certificate* NUVMemoryDataSource::getCertificateWithEncoding(const NUVASNx500Name& subject,
-                                                                       const NUVASNx509Certificate& certificate) {
-    return certificateWithEncodingOf(typeid(NUVMemoryDataSource), subject, certificate);
-}
-
-// A certificate decoded from stored DER keeps that DER as its encoding, so
-// the bytes compare as the decoded certificates would. The certificate's
-// own encoding is taken only when some certificate is filed under its
-// subject, as a comparison with each would take it.
-NUVASNx509Certificate* NUVMemoryDataSource::certificateWithEncodingOf(const std::type_info& answering,
-                                                                      const NUVASNx500Name& subject,
-                                                                      const NUVASNx509Certificate& certificate) {
-    if (typeid(*this) != answering) return NUVDataSource::getCertificateWithEncoding(subject, certificate);
-    Der found;
-    {
-        const std::shared_lock<std::shared_mutex> reading(lock_);
-        const std::vector<Der>& filed = filedBySubject(subject);
-        const NUVASNCBuffer encoding = filed.empty() ? NUVASNCBuffer() : certificate.get_encoding();
-        for (const Der& der : filed) {
-            if (NUVASNCBuffer::compare(der->get(), encoding) != 0) continue;
-            found = der;
-            break;
+    // An empty Name asks for every certificate (the OCSP signer search by
+    // key hash); copied under the lock, decoded after it.
+    if (subject.size() == 0) {
+        std::vector<Der> every;
+        {
+            const std::shared_lock<std::shared_mutex> reading(lock_);
+            every = filed_.certificates;
         }
+        return decodeAll<NUVASNCertificateContainer, NUVASNx509Certificate>(every);
     }
-    if (found == nullptr) return nullptr;
-    auto copy = std::make_unique<NUVASNx509Certificate>(0);
-    NUVASNUtility::setDEREncoding(*found, *copy);
-    return copy.release();
+    return decodeAll<NUVASNCertificateContainer, NUVASNx509Certificate>(
+        filedUnder(&Filed::certsBySubject, [&] { return findKey(subject); }));
 }
 
 NUVASNCertificateContainer* NUVMemoryDataSource::getIssuerCandidates(const NUVASNx500Name& subject,
