@@ -83,9 +83,10 @@ private:
     bool owns_fields() const { return own_ != nullptr; }
     // Makes fresh, empty members of its own the registered ones.
     void take_fresh_fields();
-    // Reads the members of `from` (which holds its own, or reads another's)
-    // from here on, keeping `keep` alive while it does.
-    void read_fields_of(const NUVASNx509Certificate& from, std::shared_ptr<const NUVASNx509Certificate> keep);
+    // Takes the value of `from` (which holds its own members, or reads
+    // another's) by reading the same members from here on, keeping `keep`
+    // alive while it does.
+    void read_value_of(const NUVASNx509Certificate& from, std::shared_ptr<const NUVASNx509Certificate> keep);
 
     // The members read: `own_`'s, or those of `source_`.
     const Fields* fields_;

@@ -53,11 +53,13 @@ NUVASNx509Certificate::Fields& NUVASNx509Certificate::edit_fields() {
     return *own_;
 }
 
-void NUVASNx509Certificate::read_fields_of(const NUVASNx509Certificate& from,
-                                           std::shared_ptr<const NUVASNx509Certificate> keep) {
+void NUVASNx509Certificate::read_value_of(const NUVASNx509Certificate& from,
+                                          std::shared_ptr<const NUVASNx509Certificate> keep) {
     source_ = from.owns_fields() ? &from : from.source_;
     fields_ = from.fields_;
     donor_ = std::move(keep);
+    copy_state(from);
+    emptyPermitted_ = from.emptyPermitted_;
 }
 
 int NUVASNx509Certificate::share_value(std::shared_ptr<const NUVASNx509Certificate> donor) {
@@ -69,9 +71,7 @@ int NUVASNx509Certificate::share_value(std::shared_ptr<const NUVASNx509Certifica
     }
     mark_holders_changed();
     const NUVASNx509Certificate& from = *donor;
-    read_fields_of(from, from.owns_fields() ? std::move(donor) : from.donor_);
-    copy_state(from);
-    emptyPermitted_ = from.emptyPermitted_;
+    read_value_of(from, from.owns_fields() ? std::move(donor) : from.donor_);
     return 0;
 }
 
@@ -81,9 +81,7 @@ int NUVASNx509Certificate::share_value(std::shared_ptr<const NUVASNx509Certifica
 int NUVASNx509Certificate::copy_from(const NUVASNObject& from) {
     const auto& other = static_cast<const NUVASNx509Certificate&>(from);
     if (!owns_fields() && !other.owns_fields()) {
-        read_fields_of(other, other.donor_);
-        copy_state(other);
-        emptyPermitted_ = other.emptyPermitted_;
+        read_value_of(other, other.donor_);
         return 0;
     }
     if (!owns_fields()) take_fresh_fields();
